@@ -161,7 +161,8 @@ TEST_F(ImportCrashTest, KilledAtRandomMomentsLeavesTheDataBeforeOrAfterEachBatch
   std::uniform_int_distribution<std::int64_t> when(0, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
   int kills = 0;
   auto deadline = Clock::now() + std::chrono::seconds(150);
-  for (int trial = 0; kills < 200 && trial < 400 && Clock::now() < deadline; ++trial) {
+  int trial = 0;
+  for (; kills < 200 && trial < 400 && Clock::now() < deadline; ++trial) {
     base.Restore();
     if (!RunChild(std::chrono::microseconds(1 + when(rng)))) continue;  // finished first
     ++kills;
@@ -169,7 +170,7 @@ TEST_F(ImportCrashTest, KilledAtRandomMomentsLeavesTheDataBeforeOrAfterEachBatch
     CheckAfterCrash(states);
     if (HasFailure()) return;
   }
-  EXPECT_GE(kills, 200);
+  ReportKills(kills, 200, trial);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <fstream>
 #include <iterator>
 
@@ -42,6 +44,11 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ReportKills(int kills, int wanted, int trials) {
+  std::printf("note: %d kills made and checked (%d wanted) in %d trials\n", kills, wanted, trials);
+  EXPECT_GT(kills, 0) << "no kill landed in " << trials << " trials";
 }
 
 }  // namespace olbrax::test

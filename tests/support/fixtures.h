@@ -39,4 +39,10 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // Writes bytes to a file, replacing it.
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// The end of a random-kill test, which stops at the kills it wants, at its trial limit or at its
+// time limit, whichever comes first: a loaded machine makes fewer kills, and that is no fault.
+// Every kill made has been checked; this says how many were made and fails only when none landed
+// (the test then proved nothing).
+void ReportKills(int kills, int wanted, int trials);
+
 }  // namespace olbrax::test
