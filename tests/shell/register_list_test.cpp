@@ -3,6 +3,7 @@
 // lists' collection, filters, preselection and answers.
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "base/messages.h"
 #include "competition/data_fixture.h"
@@ -198,10 +199,12 @@ TEST_F(RegisterListTest, ChangedAndAddedLinesTakeTheirPlaceSelected) {
     e.name = "V\xE4rmland";
     return true;
   });
+  Select(dlg, {0}, 0);
   dlg.EditEntry(true);
   EXPECT_EQ(dlg.LineCount(), 4);
   EXPECT_EQ(dlg.LineText(2), "06. V\xE4rmland............ ....");
   EXPECT_EQ(SelectedLines(dlg), (std::vector<int>{2}));  // adding unselects the others
+  EXPECT_EQ(dlg.StatusText(), "   4 [   1]");              // the count is the new one at once
   ExpectConsistent(dlg);
 
   // Cancel while adding: nothing is stored.
@@ -437,6 +440,7 @@ TEST_P(StorageFailureTest, IsShownAndTheListStaysTrue) {
 
   Play<DistrictEdit>("TDistrForm", [&](DistrictEdit& e) {
     e.number = 11;
+    e.name = "Gotland";
     faults.Arm(disk::FileOp::Write, nth, ENOSPC);
     return true;
   });
@@ -474,13 +478,13 @@ TEST_F(RegisterListTest, PrintWritesTheSelectedLinesUnderTheJobTitle) {
   dlg.Print();  // nothing selected: nothing printed
   EXPECT_TRUE(canvases.empty());
 
-  std::vector<Text> texts;
+  std::vector<std::pair<int, Text>> texts;
   print::SetCanvasFactory([&](const print::PrinterRequest&) -> std::unique_ptr<print::Canvas> {
     struct Keep : print::RecordingCanvas {
-      std::vector<Text>* out;
-      Keep(std::vector<Text>* o) : RecordingCanvas(4961, 7016, 600), out(o) {}
+      std::vector<std::pair<int, Text>>* out;
+      Keep(std::vector<std::pair<int, Text>>* o) : RecordingCanvas(4961, 7016, 600), out(o) {}
       void DrawText(int x, int y, std::string_view t) override {
-        out->emplace_back(t);
+        out->emplace_back(x, t);
         RecordingCanvas::DrawText(x, y, t);
       }
     };
@@ -489,9 +493,14 @@ TEST_F(RegisterListTest, PrintWritesTheSelectedLinesUnderTheJobTitle) {
   Select(dlg, {2, 0}, 0);
   dlg.Print();
   std::vector<Text> printed;
-  for (const Text& t : texts)
-    if (t.size() > 3 && t[2] == '.') printed.push_back(t);
+  std::set<int> starts;  // every line starts at the same place, the first one too
+  for (const auto& [x, t] : texts)
+    if (t.size() > 3 && t[2] == '.') {
+      printed.push_back(t);
+      starts.insert(x);
+    }
   EXPECT_EQ(printed, (std::vector<Text>{"05. Sk\xE5ne............... ....", "09. Sm\xE5land............. ...."}));
+  EXPECT_EQ(starts.size(), 1u);
   const Text job = "job:OlbraxW32:OlbraxW32 240530 10.00 (linux-qt): distriktsregister";
   EXPECT_NE(std::find(ui.report_lines.begin(), ui.report_lines.end(), job.substr(0, 4 + 64)), ui.report_lines.end());
 }

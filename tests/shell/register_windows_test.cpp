@@ -143,7 +143,7 @@ TEST_F(RegisterWindowTest, ControlWindowIsReusedAndItsGridIsTenXWide) {
   }
   std::int32_t ref = 0;
   bool at_end, found;
-  FindControl(kFindExact, "3A", ref, at_end, found);
+  FindControl(kFindExact, " 3A", ref, at_end, found);  // typed as the import stores codes
   EXPECT_TRUE(found);
   EXPECT_EQ(KontrRec.R[0].get(), "H\xD6JD");
   RemoveRegisterWindows();

@@ -29,8 +29,10 @@ bool ControlEdit::Ok() {
   } else {
     FindControlCode(key, ref, found);
   }
+  // The message names the code as the other control is stored.
+  const Text taken = found ? KontrRec.KodNr.get() : Text();
   KontrRec = edited;
-  if (found) return Refuse(ControlExistsText(key), kCode);
+  if (found) return Refuse(ControlExistsText(taken), kCode);
   KontrRec.KodNr.set(key);
   for (int i = 0; i < kColumns; ++i) KontrRec.R[i].set(Cut(UpStr(columns[static_cast<std::size_t>(i)]), kColumnMax));
   return true;
