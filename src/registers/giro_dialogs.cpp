@@ -149,6 +149,8 @@ QTextEdit* TGiroFormDlg::TextField(const char* name, GiroField field, bool centr
   e->setObjectName(name);
   e->setAcceptRichText(false);
   e->setLineWrapMode(QTextEdit::NoWrap);
+  // Tab moves on to the next field; the form's texts keep no tabs.
+  e->setTabChangesFocus(true);
   e->setFrameShape(QFrame::NoFrame);
   e->setStyleSheet("background: transparent;");
   e->setFont(LabelFont(CurrentLabelEnvironment.setup.medium, font()));

@@ -56,6 +56,8 @@ TEtikettDlg::TEtikettDlg(QWidget* owner, LabelEdit& edit) : QDialog(owner), edit
   etikettMemo = new QPlainTextEdit(group);
   etikettMemo->setObjectName("etikettMemo");
   etikettMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab moves on to the next field, as in every other field of the program.
+  etikettMemo->setTabChangesFocus(true);
   etikettMemo->setToolTip(QString::fromUtf8(
       "skriv in text för etiketten här, klicka på bildytan nedan för att ladda bild,"));
   QFont font = etikettMemo->font();
