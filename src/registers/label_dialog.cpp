@@ -9,10 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "base/messages.h"
+#include "platform/qt/message_line.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/window_scale.h"
 #include "printing/config/configuration.h"
@@ -98,9 +98,8 @@ TEtikettDlg::TEtikettDlg(QWidget* owner, LabelEdit& edit) : QDialog(owner), edit
   row->addStretch();
   row->addWidget(buttons);
   layout->addLayout(row);
-  StatusBar1 = new QStatusBar(this);
+  StatusBar1 = new platform::MessageLine(this);
   StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setSizeGripEnabled(false);
   layout->addWidget(StatusBar1);
 
   connect(buttons, &QDialogButtonBox::accepted, this, &TEtikettDlg::accept);

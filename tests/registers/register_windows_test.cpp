@@ -64,10 +64,16 @@ TEST_F(Windows, LabelWindowShowsTheBufferAndRefusesATakenFirstLine) {
   Keep(dlg, "etikett-fonster.png");
 
   memo->setPlainText("Anna\nen annan Anna");
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   dlg.accept();
   EXPECT_EQ(dlg.result(), QDialog::Rejected);  // still open
-  EXPECT_EQ(dlg.statusText(),
-            ToQ("Etikettens f\xF6rsta rad finns redan registrerad. \"Anna\" M\xE5ste vara unik."));
+  const QString refusal = ToQ("Etikettens f\xF6rsta rad finns redan registrerad. \"Anna\" M\xE5ste vara unik.");
+  EXPECT_EQ(dlg.statusText(), refusal);
+  // Shown whole: its wrapped lines fit into the status line.
+  auto* line = Child<QLabel>(dlg, "StatusBar1");
+  EXPECT_LE(line->fontMetrics().boundingRect(QRect(0, 0, line->contentsRect().width(), 10000), Qt::TextWordWrap, refusal).height(),
+            line->contentsRect().height());
   EXPECT_EQ(ui.beeps, 2);  // the signal, then the default beep
   EXPECT_EQ(EtikettRec.Etk.get(), "Bo\r\nLillgatan 2");
 
