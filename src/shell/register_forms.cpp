@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -177,8 +178,17 @@ void TKontrForm::SizeGrid() {
   StringGrid1->setRowHeight(0, row);
   StringGrid1->horizontalHeader()->setMinimumHeight(row);
   const int frame = 2 * StringGrid1->frameWidth();
-  StringGrid1->setFixedSize(column * StringGrid1->columnCount() + frame,
-                            StringGrid1->horizontalHeader()->sizeHint().height() + row + frame);
+  int width = column * StringGrid1->columnCount() + frame;
+  int height = StringGrid1->horizontalHeader()->sizeHint().height() + row + frame;
+  // Wider than the screen (a large scale on a small screen), the grid scrolls sideways.
+  const QMargins margins = layout()->contentsMargins();
+  const int room = platform::ScreenRoom(this).width() - margins.left() - margins.right();
+  if (width > room) {
+    width = room;
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    height += StringGrid1->horizontalScrollBar()->sizeHint().height();
+  }
+  StringGrid1->setFixedSize(width, height);
   adjustSize();
 }
 

@@ -265,7 +265,9 @@ TEST_F(KonfigDialogTest, ScalesWithTheWindowScale) {
   for (int scale : {100, 200}) {
     platform::WindowScale = scale;
     Open();
-    EXPECT_EQ(dlg->size(), QSize(618, 512) * (scale / 100)) << scale;
+    // The design size scaled, as far as the screen holds it (the test's is 1280 x 1024).
+    EXPECT_EQ(dlg->size(), (QSize(618, 512) * (scale / 100)).boundedTo(platform::ScreenRoom(dlg.get()))) << scale;
+    EXPECT_TRUE(platform::ScreenArea(dlg.get()).contains(dlg->frameGeometry())) << scale;
     EXPECT_EQ(Find<QLineEdit>("RaEditStorFont")->font().pointSize(), 12 * scale / 100);
     // Every field gets the dialog's scaled font.
     EXPECT_EQ(Find<QLineEdit>("RaEditNamn")->font().pointSizeF(), dlg->font().pointSizeF());

@@ -8,6 +8,8 @@
 // "banor"), and from the shell's "xregister" menu: etiketter, etikett-andra (the label register
 // and the edit window of its first label), postgiro, postgiro-andra (the payment-form register
 // and the form window of its first form).
+// import: "arkiv" > "importera" > "&importera" on the folder given with --folder DIR, every file
+// of it added with ">".
 // --scale N makes the windows opened afterwards scale themselves by N percent.
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +29,7 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/swedish_translations.h"
 #include "platform/qt/window_scale.h"
+#include "shell/file_action_dialog.h"
 #include "shell/main_window.h"
 #include "shell/pictures.h"
 #include "shell/register_forms.h"
@@ -71,8 +74,11 @@ int main(int argc, char** argv) {
   }
   const std::string screen = argv[1];
   int scale = 0;
-  for (int i = 2; i + 1 < argc; ++i)
+  QString folder;
+  for (int i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0) scale = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--folder") == 0) folder = QString::fromLocal8Bit(argv[i + 1]);
+  }
 
   platform::QtPrinters printers;
   platform::SetPrinters(&printers);
@@ -80,9 +86,10 @@ int main(int argc, char** argv) {
   ui.SetProgramCursor(ProgramCursor());
   platform::SetUi(&ui);
   auto main_form = std::make_unique<TMainForm>(QApplication::arguments().mid(0, 1));
-  InstallRegisterWindows(main_form.get());
   main_form->show();
   if (scale >= 100) platform::WindowScale = scale;
+  // After the scale: the control window is made once, at the scale of its making.
+  InstallRegisterWindows(main_form.get());
 
   auto trigger = [&](const char* action) {
     if (QAction* a = main_form->menus().action(action)) a->trigger();
@@ -133,6 +140,17 @@ int main(int argc, char** argv) {
         if (auto* ok = dlg ? dlg->findChild<QAbstractButton*>("okBtn") : nullptr) ok->click();
       });
       trigger("visningar_banor");
+    });
+  } else if (screen == "import") {
+    Later(600, [&] {
+      Later(400, [&] {
+        auto* dlg = qobject_cast<TFileDlgActionForm*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dlg->SetFolder(folder);
+        dlg->FileListBox1->selectAll();
+        dlg->IncludeBtnClick();
+      });
+      trigger("arkiv_importera");
     });
   } else {
     std::fprintf(stderr, "olbrax-screens: unknown screen %s\n", screen.c_str());

@@ -3,6 +3,7 @@
 // "&Alla"/"&Ingen" and status, and the window scale.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -27,7 +28,12 @@
 #include "platform/qt/register_list_form.h"
 #include "platform/qt/window_scale.h"
 #include "shell/register_forms.h"
+#include "exchange/exchange_format.h"
+#include "exchange/import.h"
 #include "registers/data/giro_edit.h"
+#include "registers/giro_dialogs.h"
+#include "registers/label_dialog.h"
+#include "shell/file_action_dialog.h"
 #include "registers/data/giro_register.h"
 #include "registers/data/label_edit.h"
 #include "registers/data/label_register.h"
@@ -287,6 +293,58 @@ TEST_F(RegisterWindowTest, SideRegisterEditsOpenTheirWindows) {
   }
   CloseGiroFile();
   RemoveRegisterWindows();
+}
+
+// At the scales 100, 150 and 200 the register windows, the label and payment-form windows and
+// the import dialog with every file of the demo added fit the test's screen of 1280 x 1024, frame
+// and all, and the payment forms' copies spinner stays under the caption of its box.
+TEST_F(RegisterWindowTest, EveryWindowFitsItsScreen) {
+  OpenDefinitions();
+  platform::QtUi qt;
+  platform::SetUi(&qt);
+  for (int scale : {100, 150, 200}) {
+    SCOPED_TRACE(scale);
+    platform::WindowScale = scale;
+    ClearDistrict();
+    DistrictEdit district(true);
+    ClearCourse();
+    CourseEdit course(true);
+    LabelEdit label(true);
+    ClearGiro();
+    GiroEdit plus(kPlusgiro, true), post(kPostgiro, true), bank(kBankgiro, true);
+    TDistrRegForm list(nullptr);
+    QWidget home;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new TDistrForm(nullptr, district));
+    windows.emplace_back(new TBanForm(nullptr, course));
+    windows.emplace_back(new TKontrForm(&home));
+    windows.emplace_back(new TEtikettDlg(nullptr, label));
+    for (GiroEdit* giro : {&plus, &post, &bank}) windows.emplace_back(CreateGiroForm(nullptr, *giro));
+    auto* import = new TFileDlgActionForm(nullptr, "Import", ToQ(kImportFilter), kImportOrder, kImportSingleUse,
+                                          QString(OLBRAX_EXAMPLES_DIR) + "/demo");
+    windows.emplace_back(import);
+    std::vector<QWidget*> shown{static_cast<platform::RegisterListForm*>(&list.window())};
+    for (auto& w : windows) shown.push_back(w.get());
+    for (QWidget* w : shown) {
+      w->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+      if (w == import) {
+        import->FileListBox1->selectAll();
+        import->IncludeBtnClick();
+        EXPECT_EQ(import->ActionFilesList->count(), 9);
+      }
+      EXPECT_TRUE(platform::ScreenArea(w).contains(w->frameGeometry()))
+          << w->objectName().toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+      if (auto* box = w->findChild<QGroupBox*>("kopior")) {
+        const QRect spinner = w->findChild<QSpinBox*>("copies")->geometry();
+        EXPECT_GE(spinner.top(), box->fontMetrics().height()) << w->objectName().toStdString();
+        EXPECT_LE(spinner.bottom(), box->height()) << w->objectName().toStdString();
+        EXPECT_LT(box->geometry().bottom(), w->findChild<QWidget*>("StatusBar1")->y());
+      }
+      w->hide();
+    }
+  }
+  platform::SetUi(&ui);
 }
 
 TEST_F(RegisterWindowTest, PickWindowAllNoneAndSortedAnswers) {
