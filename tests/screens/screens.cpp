@@ -1,4 +1,4 @@
-// olbrax-screens SCREEN [--scale N]: starts the program's main window as the program does, then
+// olbrax-screens SCREEN [--scale N] [--folder DIR]: starts the program's main window as the program does, then
 // opens one window on it the way a user would and leaves it open until the process is killed,
 // so that scripts/screenshots can take a picture of it under a window manager.
 //
@@ -7,7 +7,7 @@
 // visning-bana (the course image window of the first course, from "visningar" > "definitioner" >
 // "banor"), and from the shell's "xregister" menu: etiketter, etikett-andra (the label register
 // and the edit window of its first label), postgiro, postgiro-andra (the payment-form register
-// and the form window of its first form).
+// and the form window of its first form), and the same for plusgiro and bankgiro.
 // import: "arkiv" > "importera" > "&importera" on the folder given with --folder DIR, every file
 // of it added with ">".
 // --scale N makes the windows opened afterwards scale themselves by N percent.
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(kAppTitle);
   platform::InstallSwedishQtTranslations(app);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: olbrax-screens SCREEN [--scale N]\n");
+    std::fprintf(stderr, "usage: olbrax-screens SCREEN [--scale N] [--folder DIR]\n");
     return 2;
   }
   const std::string screen = argv[1];
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     if (QAction* a = main_form->menus().action(action)) a->trigger();
   };
   const bool change = screen.ends_with("-andra");
-  if (screen.starts_with("distrikt") || screen.starts_with("kontroll") || screen.starts_with("ban")) {
+  if (screen.starts_with("distrikt") || screen.starts_with("kontroll") || (screen.starts_with("bana") || screen == "banor")) {
     const char* action = screen.starts_with("distrikt") ? "register_distrikt"
                          : screen.starts_with("kontroll") ? "register_kontroller"
                                                           : "register_banor";
@@ -104,12 +104,12 @@ int main(int argc, char** argv) {
       else Later(400, [] { SelectFirstLines(3); });
       trigger(action);
     });
-  } else if (screen.starts_with("etikett") || screen.starts_with("postgiro")) {
-    const char* item = screen.starts_with("etikett") ? "etikettregister" : "postgiro";
+  } else if (screen.starts_with("etikett") || screen.ends_with("giro") || screen.ends_with("giro-andra")) {
+    const std::string item = screen.starts_with("etikett") ? "etikettregister" : screen.substr(0, screen.find('-'));
     Later(600, [&, item] {
       if (change) Later(400, ChangeFirstLine);
       else Later(400, [] { SelectFirstLines(3); });
-      if (QAction* a = main_form->shellMenu()->findChild<QAction*>(item)) a->trigger();
+      if (QAction* a = main_form->shellMenu()->findChild<QAction*>(QString::fromStdString(item))) a->trigger();
     });
   } else if (screen == "klasser-val") {
     Later(600, [&] {
