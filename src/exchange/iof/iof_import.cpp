@@ -258,6 +258,11 @@ FileImport::FileImport(platform::Window owner, const Message& m) : owner_(owner)
     g_status.complete = false;
     stop_ = true;
   };
+  batch_.statistics_failed = [this] {
+    iof::Log("     " + MsgLine);
+    g_status.complete = false;
+    stop_ = true;
+  };
 }
 
 void FileImport::Log(std::string_view line) {
