@@ -262,7 +262,7 @@ TEST_F(IofDataTest, ReImportKeepsTheEntrantsAndTheIdFileGoesWithTheCompetition) 
   Import({"entries.xml"});
   EXPECT_TRUE(LastIofImport().complete);
   EXPECT_EQ(Count(EntrantFile), 4);
-  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   4 Rader:   4"));
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   4"));  // nothing new
   EXPECT_TRUE(disk::Exists(data.str() + "/IOFID01.DAT"));
   CloseCompetition();
   ui.default_answer = platform::kYes;

@@ -128,6 +128,13 @@ const IdEntry* IdRegister::ById(char kind, std::string_view id) const {
   return it == by_id_.end() ? nullptr : ByLocal(kind, it->second);
 }
 
+std::vector<const IdEntry*> IdRegister::All(char kind) const {
+  std::vector<const IdEntry*> out;
+  for (auto it = by_local_.lower_bound({kind, Text()}); it != by_local_.end() && it->first.first == kind; ++it)
+    out.push_back(&it->second.entry);
+  return out;
+}
+
 void IdRegister::Forget(const std::pair<char, Text>& local) {
   auto it = by_local_.find(local);
   if (it == by_local_.end()) return;

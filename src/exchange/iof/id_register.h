@@ -69,6 +69,8 @@ class IdRegister {
 
   const IdEntry* ByLocal(char kind, std::string_view local) const;
   const IdEntry* ById(char kind, std::string_view id) const;
+  // Every entry of a kind, in the order of their locals.
+  std::vector<const IdEntry*> All(char kind) const;
 
   // Stores the entry for (kind, local), replacing the one there was, as a step inside the
   // caller's transaction. False when the engine failed (the user has been shown why).
