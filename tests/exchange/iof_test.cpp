@@ -174,7 +174,7 @@ TEST_F(IofDataTest, ExportsValidateAndGiveBackTheIdsAndNames) {
   EXPECT_TRUE(std::regex_search(entries, std::regex("createTime=\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)\"")));
   EXPECT_NE(entries.find("creator=\"olbrax "), std::string::npos);
   for (const char* kept : {"<Family>Dvořák</Family>", "<Given>Jiří</Given>", "<Name>Men 21 Long</Name>", "<Id>9003</Id>",
-                           "<Id>5003</Id>", "<ControlCard>12345678</ControlCard>", "<Name>SK Dvořák Praha</Name>"})
+                           "<Id>5003</Id>", "<ControlCard punchingSystem=\"SI\">12345678</ControlCard>", "<Name>SK Dvořák Praha</Name>"})
     EXPECT_NE(entries.find(kept), std::string::npos) << kept;
   std::string clubs = Export(IofExport::kOrganisationList);
   EXPECT_NE(clubs.find("<Name>Orienteringsklubben Skogsmårdarna i Västra Götaland</Name>"), std::string::npos);
