@@ -224,6 +224,10 @@ bool EntryImport::StoreClubAndClass(Entry& x) {
     if (!run_.ids.Put({kIdClub, x.club.name, x.org.id, {}, x.org.name, {}})) return false;
     if (!run_.ids.PutAttributes(kIdClub, x.club.name, OrgAttributes(x.org))) return false;
     x.club_added = true;
+  } else if (!run_.ids.ByLocal(kIdClub, x.club.name) && !x.org.name.empty()) {
+    // A club known by name only, in this competition: what the message says of it is kept.
+    if (!run_.ids.Put({kIdClub, x.club.name, x.org.id, {}, x.org.name, {}})) return false;
+    if (!run_.ids.PutAttributes(kIdClub, x.club.name, OrgAttributes(x.org))) return false;
   }
   if (x.class_added && x.cls.ref == 0) {
     ClearClassRec();
@@ -401,9 +405,14 @@ bool EntryImport::Update(Entry& x, std::int32_t ref) {
   }
   const bool club_change = !x.club.found || x.club.ref != old.ClubRef;
   if (club_change) {
+    // The clubs by their names as they came, where the id file has them.
     std::int32_t r = old.ClubRef;
     FindClub(kFindRecord, "", r, at_end, found);
-    change("klubb", found ? DisplayName(false, ClubRec.ClubName.get()) : Text(), DisplayName(false, x.club.name));
+    const IdEntry* before = found ? run_.ids.ByLocal(kIdClub, ClubRec.ClubName.get()) : nullptr;
+    change("klubb",
+           before && !before->full_name.empty() ? FromXml(before->full_name).text
+                                                : found ? DisplayName(false, ClubRec.ClubName.get()) : Text(),
+           x.org.name.empty() ? DisplayName(false, x.club.name) : FromXml(x.org.name).text);
   }
   if (!x.club.found && FileLen(ClubFile) - 1 >= kMaxClubs) {
     run_.Full("Max antal klubbar [ 900] uppn\xE5tt kan ej addera!");
