@@ -14,6 +14,8 @@
 #include "competition/registers/register_find.h"
 #include "competition/registers/shared_registers.h"
 #include "exchange/import.h"
+#include "exchange/iof/race_import.h"
+#include "printing/results_log.h"
 #include "iof_fixture.h"
 
 namespace olbrax::test {
@@ -37,7 +39,9 @@ class IofShapesTest : public IofDataTest {
                        const std::vector<std::string>& first = {}) {
     const std::string before = Export(kind);
     WriteFileBytes(dir.path() / "again.xml", before);
+    const std::int32_t zero = InfoRec.NollTid[0];
     AddCompetition(InfoRec.Tvl.get(), type, stages);
+    SetZeroTime(zero);
     ImportShapes(first);
     Import({(dir.path() / "again.xml").string()});
     EXPECT_TRUE(iof::LastIofImport().complete) << "the export does not import whole";
@@ -62,6 +66,17 @@ class IofShapesTest : public IofDataTest {
     FindClassByName(kFindExact, name, ref, at_end, found);
     EXPECT_TRUE(found) << name;
     return KlassRec;
+  }
+  // The competition's zero time: the times of the files are of a computer in another time zone
+  // than the one the tests run in.
+  void SetZeroTime(std::int32_t clock) {
+    for (auto& t : InfoRec.NollTid) t = clock;
+    ASSERT_TRUE(WriteCompetitionRec(CurrentCompetition));
+  }
+  static std::int32_t Clock(const char* time) {
+    std::int32_t seconds = 0;
+    EXPECT_TRUE(iof::ClockOf(time, seconds)) << time;
+    return seconds;
   }
   // The entrant of that first name, 0 when there is none.
   std::int32_t Named(const Text& name) {
@@ -175,6 +190,7 @@ TEST_F(IofShapesTest, TheMorningListUpdatesTheEveningList) {
 // be held and are logged; a new runner on a leg the next day is stored.
 TEST_F(IofShapesTest, RelayTeamsKeepWhatALegHoldsAndSayWhatItCannot) {
   AddCompetition("Stafett", "Stafett", 3);
+  SetZeroTime(Clock("2024-09-11T10:00:00+02:00"));
   ImportShapes({"clubs.xml", "relay.xml"});
   for (const char* line : {"\"Cia Carlsson\" p\xE5 str\xE4" "cka 2 ryms inte", "\"Dora Dahl\" p\xE5 str\xE4" "cka 2 ryms inte",
                            "klubben \"Nydalen\" ryms inte", "\"Eva Ek\" springer f\xF6r \"IFK\""})
@@ -186,6 +202,13 @@ TEST_F(IofShapesTest, RelayTeamsKeepWhatALegHoldsAndSayWhatItCannot) {
   EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   1 Rader:   2"));
   EXPECT_TRUE(LoggedPart(": sträcka 2 \"GRETA GRAN\" -> \"ISA IVARSSON\""));
   EXPECT_EQ(Entrant(Named("FRIDA FALK")).StageName[1].get(), "ISA IVARSSON");
+  // The timing program's results, leg by leg: each leg starts at the one before's finish.
+  ImportShapes({"relay-results.xml"});
+  const TEntrantRec ifk = Entrant(Named("FRIDA FALK"));
+  EXPECT_EQ(ifk.RunTime[2][0], 35 * 60);
+  EXPECT_EQ(ifk.RunTime[3][0], 36 * 60 + 30);
+  EXPECT_EQ(ifk.RunTime[0][0], Clock("2024-09-11T11:41:30+02:00") - InfoRec.NollTid[0]);
+  EXPECT_EQ(Entrant(team).RunTime[2][0], 5999942);  // "UTGÅTT"
   ExpectSound();
   ExpectRoundTrip(iof::IofExport::kEntryList, "Stafett", 3, {"clubs.xml"});
 }
@@ -208,6 +231,43 @@ TEST_F(IofShapesTest, EntriesForSomeRacesAreEnteredOnThose) {
   std::string entries = Export(iof::IofExport::kEntryList);
   EXPECT_NE(entries.find("<RaceNumber>1</RaceNumber>\n    <RaceNumber>3</RaceNumber>"), std::string::npos);
   ExpectRoundTrip(iof::IofExport::kEntryList, "", 3);
+}
+
+// Another program's start list and result list: start times, bibs and a runner's own course;
+// finish times and statuses registered as the program's results import registers them; a
+// person the competition does not hold is logged; results already there are not registered again.
+TEST_F(IofShapesTest, StartAndResultListsOfAnotherProgram) {
+  AddCompetition("Tidtagning");
+  SetZeroTime(Clock("2024-05-05T10:00:00+02:00"));
+  ImportShapes({"clubs.xml", "courses.xml", "entries-evening.xml"});
+  ImportShapes({"startlist.xml"});
+  EXPECT_TRUE(LoggedPart("Okänd deltagare: Olle Okänd (H21, Nydalen)"));
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   4 Rader:   5"));
+  const TEntrantRec obrien = Entrant(Named("SEAN O'BRIEN"));
+  EXPECT_EQ(obrien.StartNumber.get(), "0101");
+  EXPECT_EQ(obrien.StartTime[0] + Class("H21").FrstStTid[0] + InfoRec.NollTid[0], Clock("2024-05-05T10:02:00+02:00"));
+  EXPECT_EQ(Entrant(Named("OLLE SUND")).EntrantCourse[0].get(), "C~2");
+  EXPECT_EQ(Entrant(Named("\x8A" "ARKA ZAKOVA")).StartNumber.get(), "0201");  // by her international id
+
+  SetResultsLogForRun(true);  // the results log prints as the results come in
+  ImportShapes({"resultlist.xml"});
+  SetResultsLogForRun(false);
+  EXPECT_TRUE(LoggedPart("Logg dag:1"));
+  EXPECT_TRUE(LoggedPart("0101  H21       Sean O'brien"));
+  EXPECT_TRUE(LoggedPart("Okänd deltagare: Olle Okänd (H21, Nydalen)"));
+  EXPECT_EQ(Entrant(Named("SEAN O'BRIEN")).RunTime[1][0], 2712);
+  EXPECT_EQ(Entrant(Named("KIM NORD")).RunTime[1][0], 2901);
+  EXPECT_EQ(Entrant(Named("PER EK")).RunTime[1][0], 5999941);        // "FELSTÄMPL"
+  EXPECT_EQ(Entrant(Named("OLLE SUND")).RunTime[1][0], 5999947);     // "EJSTART"
+  EXPECT_EQ(Entrant(Named("\x8A" "ARKA ZAKOVA")).RunTime[1][0], 5999943);  // "DISKVAL"
+  EXPECT_EQ(Class("H21").Count[1][0], 0);  // the class is complete
+  EXPECT_EQ(Class("H35").Count[1][0], 1);  // the older Lars Berg is still out
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   6 Rader:   8"));
+  ImportShapes({"resultlist.xml"});
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   8"));
+  ExpectSound();
+  ExpectRoundTrip(iof::IofExport::kStartList, "", 1, {"clubs.xml", "courses.xml", "entries-evening.xml"});
+  ExpectRoundTrip(iof::IofExport::kResultList, "", 1, {"clubs.xml", "courses.xml", "entries-evening.xml", "startlist.xml"});
 }
 
 }  // namespace

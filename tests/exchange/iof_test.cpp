@@ -249,9 +249,10 @@ TEST_F(IofDataTest, AFileThatIsNotASoundMessageStoresNothing) {
   EXPECT_FALSE(LastIofImport().complete);
   EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   0"));
   EXPECT_EQ(Count(KlassFile), 0);
-  ImportText("<?xml version=\"1.0\"?><StartList xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\">"
-             "<Event><Name>E</Name></Event></StartList>");
-  EXPECT_TRUE(Logged("IOF XML: \"StartList\" importeras inte (bara OrganisationList, ClassList, CourseData och EntryList)"));
+  ImportText("<?xml version=\"1.0\"?><EventList xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\">"
+             "<Event><Name>E</Name></Event></EventList>");
+  EXPECT_TRUE(Logged("IOF XML: \"EventList\" importeras inte (bara OrganisationList, ClassList, CourseData, EntryList, "
+                     "StartList och ResultList)"));
   ExpectSound();
 }
 

@@ -221,15 +221,7 @@ void DefinitionImport::Course(const CourseItem& c) {
 
 Text DefinitionImport::CourseNamed(const std::string& full_name) {
   if (auto it = course_names_.find(full_name); it != course_names_.end()) return it->second;
-  for (const IdEntry* e : run_.ids.All(kIdCourse))
-    if (e->full_name == full_name) return e->local;
-  // A course the program's own import made, named as the message names it.
-  Text up = UpStr(FromXml(full_name).text);
-  if (up.empty() || up.size() > kCourseNameWidth) return {};
-  std::int32_t ref = 0;
-  bool at_end = false, found = false;
-  FindCourse(kFindExact, up, ref, at_end, found);
-  return found ? up : Text();
+  return FindCourseNamed(run_.ids, full_name);
 }
 
 void DefinitionImport::Assignment(const AssignmentItem& a) {

@@ -30,6 +30,9 @@ class EntrantMatch {
   std::int32_t Person(const PersonItem& p, const std::string& entry_id, const Text& name, std::int32_t club,
                       std::int32_t klass);
   std::int32_t Team(const std::string& entry_id, const std::string& team_name, std::int32_t club, std::int32_t klass);
+  // The entrant of an entry Id, or of a name in a class (any club), or 0.
+  std::int32_t ByEntryId(const std::string& entry_id);
+  std::int32_t InClass(const Text& name, std::int32_t klass);
   // The entrant is taken by a record of this file (added or found), as what it is now.
   void Claim(std::int32_t ref);
 
@@ -44,6 +47,7 @@ class EntrantMatch {
   bool indexed_ = false;
   std::multimap<Key, std::int32_t> persons_, teams_;
   std::map<std::string, std::int32_t> entry_ids_;
+  std::map<std::string, std::int32_t> other_ids_;  // a person's ids beside the first
   std::set<std::int32_t> claimed_;
 };
 

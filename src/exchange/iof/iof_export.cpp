@@ -272,6 +272,16 @@ void WriteMember(QXmlStreamWriter& w, const PersonIds& member, const Text& store
 }
 std::string MemberCard(const PersonIds& member) { return member.id ? member.id->extra : std::string(); }
 
+// An entrant's own course of a stage, where it is not its class's (a fork).
+void WriteOwnCourse(QXmlStreamWriter& w, const Data& d, const TKlassRec& k, const TEntrantRec& r, int stage) {
+  Text course = r.EntrantCourse[stage - 1].get();
+  if (course.empty() || course == k.Bana[stage - 1].get()) return;
+  const IdEntry* id = Id(d, kIdCourse, course);
+  w.writeStartElement("Course");
+  w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(course));
+  w.writeEndElement();
+}
+
 void WriteRaces(QXmlStreamWriter& w, const char* element, const Attributes& kept) {
   for (int race : Races(kept)) w.writeTextElement(element, QString::number(race));
 }
@@ -356,6 +366,7 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
           std::int32_t start = r.StartTime[leg - 1];
           if (start >= 0 && start < kStatusBase && (leg == 1 || start > 0))
             w.writeTextElement("StartTime", DayTime(d, ZeroTime(leg) + k.FrstStTid[leg - 1] + start));
+          WriteOwnCourse(w, d, k, r, leg);
           WriteCards(w, MemberCard(member), member.kept);
           w.writeEndElement();
           w.writeEndElement();
@@ -369,6 +380,7 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
       w.writeTextElement("BibNumber", W(Bib(r)));
       std::int32_t start = r.StartTime[s - 1];
       if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(s) + k.FrstStTid[s - 1] + start));
+      WriteOwnCourse(w, d, k, r, s);
       WriteCards(w, Card(r, person.id), person.kept);
       w.writeEndElement();
       w.writeEndElement();

@@ -14,6 +14,7 @@
 #include "exchange/iof/import_run.h"
 #include "exchange/iof/iof_text.h"
 #include "exchange/iof/message.h"
+#include "exchange/iof/race_import.h"
 #include "exchange/iof/xml_reader.h"
 #include "printing/engine/log_printer.h"
 
@@ -80,12 +81,29 @@ bool FileImport::Run() {
     if (!Step()) break;
     definitions.Assignment(a);
   }
+  // An entrant's own course needs the entrants: the definitions make way for them.
+  if (!m_.person_assignments.empty() && run_.batch.Commit() && !run_.stop) {
+    CloseDefinitions();
+    OpenCompetition();
+    if (!CompetitionOpen) run_.Full("T\xE4vling " + ZeroStr(CurrentCompetition, 2) + " kan inte \xF6ppnas: deltagarnas banor importeras inte");
+  }
+  RaceImport races(run_);
+  for (const PersonAssignmentItem& a : m_.person_assignments) {
+    if (!Step()) break;
+    races.Course(a, a.course_name.empty() ? Text() : definitions.CourseNamed(a.course_name), m_.race);
+  }
   EntryImport entries(run_);
   for (const EntryItem& e : m_.entries) {
     if (!Step()) break;
     if (!entries.Import(e)) break;
   }
   entries.Finish();
+  for (const CompetitorItem& c : m_.competitors) {
+    if (!Step()) break;
+    if (m_.info.root == "StartList") races.Start(c);
+    else races.Result(c);
+  }
+  races.RegisterResults();
   // The end of the file, a cancel or a stop: what is stored is committed before it is told.
   run_.batch.Commit();
   run_.ids.Close();
@@ -153,7 +171,7 @@ bool ImportIofFile(platform::Window owner, const Text& path) {
   bool read = ReadIofMessage(path, m.info, [&](const XmlElement& e) { ReadRecord(e, stage, m); }, error);
   if (read && !IsImportedRoot(m.info.root)) {
     read = false;
-    error = "\"" + FromXml(m.info.root).text + "\" importeras inte (bara OrganisationList, ClassList, CourseData och EntryList)";
+    error = "\"" + FromXml(m.info.root).text + "\" importeras inte (bara OrganisationList, ClassList, CourseData, EntryList, StartList och ResultList)";
   }
   if (!read) {
     // Nothing of a file that is not a sound message is stored.

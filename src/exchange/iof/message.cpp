@@ -145,6 +145,7 @@ RaceItem ReadRace(const XmlElement& e) {
   r.time = e.ChildText("Time");
   r.status = e.ChildText("Status");
   r.card = e.ChildText("ControlCard");
+  if (const XmlElement* course = e.Child("Course")) r.course = course->ChildText("Name");
   return r;
 }
 

@@ -78,6 +78,7 @@ struct RaceItem {
   int race = 0;  // the raceNumber attribute (0: none)
   int leg = 0;   // team members
   std::string bib, start, finish, time, status, card;
+  std::string course;  // a start's course, by its name
 };
 
 // A PersonStart, PersonResult, TeamStart or TeamResult with its class.

@@ -65,4 +65,15 @@ ClassFound FindClassFor(const IdRegister& ids, const std::string& id, const std:
   return out;
 }
 
+Text FindCourseNamed(const IdRegister& ids, const std::string& full_name) {
+  for (const IdEntry* e : ids.All(kIdCourse))
+    if (e->full_name == full_name) return e->local;
+  Text up = UpStr(FromXml(full_name).text);
+  if (up.empty() || up.size() > kCourseNameWidth) return {};
+  std::int32_t ref = 0;
+  bool at_end = false, found = false;
+  FindCourse(kFindExact, up, ref, at_end, found);
+  return found ? up : Text();
+}
+
 }  // namespace olbrax::iof

@@ -35,4 +35,8 @@ struct ClassFound {
 // A class by its id in the id file, else by its name as the mapping rules give it.
 ClassFound FindClassFor(const IdRegister& ids, const std::string& id, const std::string& full_name, const Text& name);
 
+// The course an IOF message names by its whole name: the one an import stored under that name
+// (the id file keeps the names), else a stored course of that name. "" when there is none.
+Text FindCourseNamed(const IdRegister& ids, const std::string& full_name);
+
 }  // namespace olbrax::iof

@@ -80,7 +80,8 @@ std::vector<const XmlElement*> XmlElement::All(std::string_view child_name) cons
 }
 
 bool IsImportedRoot(std::string_view root) {
-  return root == "OrganisationList" || root == "ClassList" || root == "CourseData" || root == "EntryList";
+  return root == "OrganisationList" || root == "ClassList" || root == "CourseData" || root == "EntryList" ||
+         root == "StartList" || root == "ResultList";
 }
 
 bool ReadIofMessage(std::string_view path, IofMessage& message,
