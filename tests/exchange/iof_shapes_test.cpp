@@ -270,5 +270,34 @@ TEST_F(IofShapesTest, StartAndResultListsOfAnotherProgram) {
   ExpectRoundTrip(iof::IofExport::kResultList, "", 1, {"clubs.xml", "courses.xml", "entries-evening.xml", "startlist.xml"});
 }
 
+// What an entry list makes stops at the registers' limits: classes at the class import's limit,
+// entrants at 3 200, with how many entries were left out of which classes.
+TEST_F(IofShapesTest, EntryListsStopAtTheRegistersLimits) {
+  AddCompetition("Gr\xE4nser");
+  const std::string head = "<EntryList xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\">";
+  auto entry = [](int i, const std::string& cls) {
+    return "<PersonEntry><Person><Name><Family>L" + std::to_string(i) + "</Family><Given>E</Given></Name></Person>"
+           "<Class><Name>" + cls + "</Name></Class></PersonEntry>";
+  };
+  std::string classes = "<ClassList xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\">";
+  for (int c = 1; c <= 78; ++c) classes += "<Class><Name>K" + std::to_string(c) + "</Name></Class>";
+  ImportText(classes + "</ClassList>");
+  ImportText(head + entry(1, "N1") + entry(2, "N2") + entry(3, "N3") + "</EntryList>");
+  EXPECT_EQ(Count(KlassFile), 79);
+  EXPECT_TRUE(Logged("     Max antal klasser uppn\xE5tt kan ej addera!"));
+  EXPECT_EQ(Count(EntrantFile), 1);
+
+  std::string names = "*Namn\r\n";
+  for (int i = 1; i <= 3198; ++i) names += "OK A,K1,L" + std::to_string(i) + "\r\n";
+  WriteFileBytes(dir.path() / "namn.txt", names);
+  ImportFiles(nullptr, {(dir.path() / "namn.txt").string()});
+  ASSERT_EQ(Count(EntrantFile), 3199);
+  ImportText(head + entry(10, "K1") + entry(11, "K1") + entry(12, "K2") + entry(13, "K2") + "</EntryList>");
+  EXPECT_EQ(Count(EntrantFile), 3200);
+  EXPECT_FALSE(iof::LastIofImport().complete);
+  EXPECT_TRUE(Logged("     3 anm\xE4lningar importerades inte (h\xF6gst 3200 deltagare): K1 (1), K2 (2)"));
+  ExpectSound();
+}
+
 }  // namespace
 }  // namespace olbrax::test

@@ -105,6 +105,11 @@ TEST_F(IofReaderTest, RefusesWhatIsNotASoundMessage) {
   EXPECT_EQ(Read("<ClassList xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"2.0.3\"/>").rfind("Fel version", 0), 0u);
   EXPECT_EQ(Read("<Klasser xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\"/>").rfind("Ok\xE4nt rotelement", 0), 0u);
   EXPECT_EQ(Read("").rfind("Fel", 0), 0u);
+  // The earlier version of the standard, with its document type or without.
+  const Text old_version = "Filen \xE4r IOF XML 2.0.3: bara IOF XML 3.0 l\xE4ses (be programmet som skrev den om version 3.0)";
+  EXPECT_EQ(Read("<?xml version=\"1.0\"?>\n<!DOCTYPE EntryList SYSTEM \"IOFdata.dtd\">\n<EntryList><IOFVersion version=\"2.0.3\"/></EntryList>"),
+            old_version);
+  EXPECT_EQ(Read("<EntryList><IOFVersion version=\"2.0.3\"/><ClubEntry/></EntryList>"), old_version);
 }
 
 TEST_F(IofReaderTest, ResolvesNoEntities) {
