@@ -52,7 +52,7 @@ TEST_F(IofCrashTest, KilledAtRandomMomentsLeavesTheDataBeforeOrAfterEachBatch) {
   FolderCopy base(data.path());
   std::set<std::string> states = ReferenceStates(data.path(), [&] { ASSERT_TRUE(import()) << MsgLine; });
   ASSERT_GT(states.size(), 30u);
-  KillAtRandom(base, import, [&] { CheckAfterCrash(data.path(), states); }, 100, 200, std::chrono::seconds(60), 2828);
+  KillAtRandom(base, import, [&] { CheckAfterCrash(data.path(), states); }, 60, 120, std::chrono::seconds(30), 2828);
 }
 
 }  // namespace

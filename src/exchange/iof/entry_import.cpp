@@ -307,6 +307,12 @@ static bool WriteIds(IdRegister& ids, const std::vector<IdWrite>& writes) {
   return true;
 }
 
+// A club an entry brought is added, and said so with its name as it came (a runner without a
+// club goes to the club of the empty name, which is no news).
+void EntryImport::LogNewClub(const Entry& x) {
+  if (x.club_added && !x.org.name.empty()) run_.Log("     Ny klubb: " + FromXml(x.org.name).text);
+}
+
 bool EntryImport::Add(Entry& x) {
   const EntryItem& e = *x.e;
   // The same limit as the program's own entry import: the 3200th entrant is taken, the next is not.
@@ -370,7 +376,7 @@ bool EntryImport::Add(Entry& x) {
     return false;
   }
   match_.Claim(ref);
-  if (x.club_added) run_.Log("     Ny klubb: " + DisplayName(false, x.club.name));
+  LogNewClub(x);
   if (x.name.size() > kPersonNameWidth)
     run_.LogOnce(kIdPerson, FullName(*x.person),
                  "Namnet \"" + x.name + "\" kortas till " + std::to_string(kPersonNameWidth) + " tecken (hela namnet beh\xE5lls f\xF6r export)");
@@ -492,7 +498,7 @@ bool EntryImport::Update(Entry& x, std::int32_t ref) {
     return false;
   }
   match_.Claim(ref);
-  if (x.club_added) run_.Log("     Ny klubb: " + DisplayName(false, x.club.name));
+  LogNewClub(x);
   for (const Text& c : changes) run_.Log("     \xC4ndrad: " + old.StartNumber.get() + " " + DisplayName(false, x.who) + ": " + c);
   run_.Report(x.text, 0, 1);
   return true;

@@ -44,7 +44,7 @@ class EntryImport {
   bool Add(Entry& x);
   bool Update(Entry& x, std::int32_t ref);
   bool StoreClubAndClass(Entry& x);
-  bool StoreIds(const Entry& x, std::int32_t ref, const Text& check);
+  void LogNewClub(const Entry& x);
 
   ImportRun& run_;
   EntrantMatch match_;

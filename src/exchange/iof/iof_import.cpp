@@ -161,7 +161,7 @@ bool OpenFilesFor(const std::string& root) {
 }
 
 // Imports one file; false when the user cancelled.
-bool ImportIofFile(platform::Window owner, const Text& path) {
+bool ImportOneFile(platform::Window owner, const Text& path) {
   Log("============================");
   Log("importerar \"" + path + "\"");
   Log("");
@@ -213,6 +213,9 @@ bool ImportIofFile(platform::Window owner, const Text& path) {
     Log("");
     g_status.complete = false;
   }
+  g_status.added += added;
+  g_status.modified += modified;
+  g_status.records += records;
   Log("Adderade: " + IntStr(added, 3) + " Modifierade: " + IntStr(modified, 3) + " Rader: " + IntStr(records, 3));
   Log("");
   return go_on;
@@ -228,9 +231,14 @@ void ImportIofFiles(platform::Window owner, const std::vector<Text>& paths) {
   Log("LOGGLISTA IMPORT");
   Log("");
   for (const Text& p : paths)
-    if (!ImportIofFile(owner, p)) break;
+    if (!ImportOneFile(owner, p)) break;
   Log("IMPORT KLAR!");
   print::LogEnd();
+}
+
+const IofImportStatus& ImportIofFile(platform::Window owner, std::string_view path) {
+  ImportIofFiles(owner, {Text(path)});
+  return g_status;
 }
 
 }  // namespace olbrax::iof

@@ -298,7 +298,7 @@ void RaceImport::Register(const Pending& p) {
       value = kStatusBase;  // "FULLFÖLJ": completed, without a time
     }
     if (value <= 0 || value >= kStatusBase + 9) {
-      MsgLine = Cut("M\xE5ltiden felaktig: " + p.who, kMsgLineMax);
+      MsgLine = Cut("M\xE5ltiden felaktig (f\xF6re nolltiden eller utan m\xE5l): " + p.who, kMsgLineMax);
       ShowMsg(1);
       run_.Log("     " + MsgLine);
       run_.Report(text, 0, 0);
