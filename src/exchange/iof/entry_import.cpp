@@ -188,6 +188,13 @@ bool EntryImport::Prepare(const EntryItem& e, Entry& x) {
 // register's limit. False when the entry is left out (and the file ends when run_.stop is set).
 bool EntryImport::NeedClass(Entry& x) {
   if (x.cls.found) return true;
+  // A class not made for one entry of the file is not asked for again.
+  if (refused_classes_.count(x.cls.name)) {
+    run_.Report(x.text, 0, 0);
+    LogPassed(x);
+    run_.complete = false;
+    return false;
+  }
   // What is stored so far is committed before the user is asked: an answer can take long.
   if (!run_.batch.Commit()) {
     run_.Report(x.text, 0, 0);
@@ -204,9 +211,9 @@ bool EntryImport::NeedClass(Entry& x) {
     yes = false;
   }
   if (!yes) {
+    refused_classes_.insert(x.cls.name);
     run_.Report(x.text, 0, 0);
-    run_.Log(".passed Felaktig Klass: " + x.cls.name + " dNr:   0  " + DisplayName(false, x.club.name) + "  " +
-             DisplayName(false, x.who));
+    LogPassed(x);
     run_.complete = false;
     return false;
   }
@@ -305,6 +312,11 @@ static bool WriteIds(IdRegister& ids, const std::vector<IdWrite>& writes) {
     if (w.kept && !ids.PutAttributes(w.entry.kind, w.entry.local, w.attributes, w.entry.check)) return false;
   }
   return true;
+}
+
+void EntryImport::LogPassed(const Entry& x) {
+  run_.Log(".passed Felaktig Klass: " + x.cls.name + " dNr:   0  " + DisplayName(false, x.club.name) + "  " +
+           DisplayName(false, x.who));
 }
 
 // A club an entry brought is added, and said so with its name as it came (a runner without a

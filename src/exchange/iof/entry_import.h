@@ -17,6 +17,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,12 @@ class EntryImport {
   bool Update(Entry& x, std::int32_t ref);
   bool StoreClubAndClass(Entry& x);
   void LogNewClub(const Entry& x);
+  void LogPassed(const Entry& x);
 
   ImportRun& run_;
   EntrantMatch match_;
   std::map<Text, int> left_out_;  // the entries the entrant limit kept out, by class
+  std::set<Text> refused_classes_;  // classes not made in this file: not asked for again
 };
 
 }  // namespace olbrax::iof
