@@ -74,10 +74,7 @@ void DefinitionImport::Class(const ClassItem& c) {
   if (UpStr(FromXml(c.name).text).size() > kClassNameWidth) run_.LogMapping(kIdClass, c.name, cls.name, "Klassnamnet");
   if (!cls.found) {
     if (ClassRegisterFull()) return run_.Full(kClassesFull);
-    ClearClassRec();
-    KlassRec.Bet.set(cls.name);
-    // A class is given its courses by course data, not by defaults.
-    for (auto& course : KlassRec.Bana) course.set("");
+    NewClass(cls.name);
   }
   const TKlassRec before = KlassRec;
   if (c.legs > 0 && !InfoRec.Days) KlassRec.StrNr = static_cast<std::int16_t>(std::min<int>(c.legs, InfoRec.StrNr));
@@ -236,9 +233,7 @@ void DefinitionImport::Assignment(const AssignmentItem& a) {
     return run_.Refused(what, "Banan \"" + FromXml(a.course_name).text + "\" finns inte: klassen \"" + cls.name + "\" f\xE5r ingen bana");
   if (!cls.found) {
     if (ClassRegisterFull()) return run_.Full(kClassesFull);
-    ClearClassRec();
-    KlassRec.Bet.set(cls.name);
-    for (auto& b : KlassRec.Bana) b.set("");
+    NewClass(cls.name);
   }
   const TKlassRec before = KlassRec;
   int stages = std::clamp<int>(KlassRec.StrNr, 1, 5);

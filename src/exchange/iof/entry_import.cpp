@@ -237,10 +237,7 @@ bool EntryImport::StoreClubAndClass(Entry& x) {
     if (!run_.ids.PutAttributes(kIdClub, x.club.name, OrgAttributes(x.org))) return false;
   }
   if (x.class_added && x.cls.ref == 0) {
-    ClearClassRec();
-    KlassRec.Bet.set(x.cls.name);
-    // A class is given its courses by course data, not by defaults.
-    for (auto& course : KlassRec.Bana) course.set("");
+    NewClass(x.cls.name);
     if (!PutClass(true, x.cls.ref)) return false;
     if (!run_.ids.Put({kIdClass, x.cls.name, x.e->class_id, {}, x.e->class_name, {}})) return false;
   }
@@ -319,10 +316,17 @@ void EntryImport::LogPassed(const Entry& x) {
            DisplayName(false, x.who));
 }
 
-// A club an entry brought is added, and said so with its name as it came (a runner without a
+// After an entry's batch step: when it was taken back (said so in the log), the file ends here.
+// A club the entry brought is said to be added, with its name as it came (a runner without a
 // club goes to the club of the empty name, which is no news).
-void EntryImport::LogNewClub(const Entry& x) {
+bool EntryImport::Stored(const Entry& x, std::int32_t ref, bool stored) {
+  if (!stored) {
+    run_.Report(x.text, 0, 0);
+    return false;
+  }
+  match_.Claim(ref);
   if (x.club_added && !x.org.name.empty()) run_.Log("     Ny klubb: " + FromXml(x.org.name).text);
+  return true;
 }
 
 bool EntryImport::Add(Entry& x) {
@@ -382,13 +386,7 @@ bool EntryImport::Add(Entry& x) {
     if (!PutEntrant(true, ref)) return false;
     return WriteIds(run_.ids, IdsFor(e, x.card, legs, run_.ids, ref, IofIdCheck(EntrantRec)));
   });
-  if (!stored) {
-    // The batch was taken back and said so in the log; the file ends here.
-    run_.Report(x.text, 0, 0);
-    return false;
-  }
-  match_.Claim(ref);
-  LogNewClub(x);
+  if (!Stored(x, ref, stored)) return false;
   if (x.name.size() > kPersonNameWidth)
     run_.LogOnce(kIdPerson, FullName(*x.person),
                  "Namnet \"" + x.name + "\" kortas till " + std::to_string(kPersonNameWidth) + " tecken (hela namnet beh\xE5lls f\xF6r export)");
@@ -505,12 +503,7 @@ bool EntryImport::Update(Entry& x, std::int32_t ref) {
     if (!run_.ids.Recheck(ref, old_check, IofIdCheck(EntrantRec))) return false;
     return WriteIds(run_.ids, IdsFor(e, x.card, legs, run_.ids, ref, IofIdCheck(EntrantRec)));
   });
-  if (!stored) {
-    run_.Report(x.text, 0, 0);
-    return false;
-  }
-  match_.Claim(ref);
-  LogNewClub(x);
+  if (!Stored(x, ref, stored)) return false;
   for (const Text& c : changes) run_.Log("     \xC4ndrad: " + old.StartNumber.get() + " " + DisplayName(false, x.who) + ": " + c);
   run_.Report(x.text, 0, 1);
   return true;

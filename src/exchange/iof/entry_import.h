@@ -45,7 +45,7 @@ class EntryImport {
   bool Add(Entry& x);
   bool Update(Entry& x, std::int32_t ref);
   bool StoreClubAndClass(Entry& x);
-  void LogNewClub(const Entry& x);
+  bool Stored(const Entry& x, std::int32_t ref, bool stored);
   void LogPassed(const Entry& x);
 
   ImportRun& run_;

@@ -3,6 +3,7 @@
 #include "base/counter.h"
 #include "base/messages.h"
 #include "competition/archive.h"
+#include "competition/records/class_rec.h"
 #include "exchange/iof/iof_text.h"
 #include "printing/engine/log_printer.h"
 #include "storage/efiler.h"
@@ -19,6 +20,12 @@ void Print(std::string_view line) {
 }  // namespace
 
 bool ClassRegisterFull() { return UsedRecs(KlassFile) > 78; }
+
+void NewClass(const Text& name) {
+  ClearClassRec();
+  KlassRec.Bet.set(name);
+  for (auto& course : KlassRec.Bana) course.set("");
+}
 
 ImportRun::ImportRun() {
   batch.begun = [this] {

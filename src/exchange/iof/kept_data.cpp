@@ -8,6 +8,13 @@ void Add(Attributes& a, const char* name, const std::string& value) {
   if (!value.empty()) a.emplace_back(name, value);
 }
 
+// The pairs whose value is not empty.
+Attributes Listed(std::initializer_list<std::pair<const char*, const std::string&>> pairs) {
+  Attributes a;
+  for (const auto& [name, value] : pairs) Add(a, name, value);
+  return a;
+}
+
 // "index:text" pairs of a course's control list.
 void AddIndexed(Attributes& a, const char* name, const std::vector<std::pair<int, std::string>>& list) {
   for (const auto& [index, text] : list) a.emplace_back(name, std::to_string(index) + ":" + text);
@@ -60,32 +67,16 @@ std::vector<int> Races(const Attributes& a) {
 }
 
 Attributes OrgAttributes(const OrgItem& o) {
-  Attributes a;
-  Add(a, "idtype", o.id_type);
-  Add(a, "short", o.short_name);
-  Add(a, "type", o.type);
-  Add(a, "country", o.country_code);
-  Add(a, "countryname", o.country);
-  return a;
+  return Listed({{"idtype", o.id_type}, {"short", o.short_name}, {"type", o.type}, {"country", o.country_code},
+                 {"countryname", o.country}});
 }
 
 Attributes ClassAttributes(const ClassItem& c) {
-  Attributes a;
-  Add(a, "idtype", c.id_type);
-  Add(a, "short", c.short_name);
-  Add(a, "sex", c.sex);
-  return a;
+  return Listed({{"idtype", c.id_type}, {"short", c.short_name}, {"sex", c.sex}});
 }
 
 Attributes ControlAttributes(const ControlItem& c) {
-  Attributes a;
-  Add(a, "x", c.map_x);
-  Add(a, "y", c.map_y);
-  Add(a, "unit", c.map_unit);
-  Add(a, "lng", c.lng);
-  Add(a, "lat", c.lat);
-  Add(a, "alt", c.alt);
-  return a;
+  return Listed({{"x", c.map_x}, {"y", c.map_y}, {"unit", c.map_unit}, {"lng", c.lng}, {"lat", c.lat}, {"alt", c.alt}});
 }
 
 Attributes CourseAttributes(const CourseExtra& c) {

@@ -74,6 +74,19 @@ PersonItem ReadPerson(const XmlElement* person) {
   return p;
 }
 
+// A course for one entrant: `head` has the bib and class (the team's, for a team member), `own`
+// the entry, the name and the course.
+PersonAssignmentItem ReadAssignment(const XmlElement& head, const XmlElement& own, std::string_view name) {
+  PersonAssignmentItem item;
+  item.entry_id = own.ChildText("EntryId");
+  item.bib = head.ChildText("BibNumber");
+  item.person_name = own.ChildText(name);
+  item.class_name = head.ChildText("ClassName");
+  item.course_name = own.ChildText("CourseName");
+  item.course_family = own.ChildText("CourseFamily");
+  return item;
+}
+
 void ReadRaceCourseData(const XmlElement& e, Message& m) {
   for (const XmlElement& c : e.children) {
     if (c.name == "Control") {
@@ -109,23 +122,10 @@ void ReadRaceCourseData(const XmlElement& e, Message& m) {
       for (const XmlElement* leg : c.All("AllowedOnLeg")) item.legs.push_back(IntOf(leg->text));
       m.assignments.push_back(item);
     } else if (c.name == "PersonCourseAssignment") {
-      PersonAssignmentItem item;
-      item.entry_id = c.ChildText("EntryId");
-      item.bib = c.ChildText("BibNumber");
-      item.person_name = c.ChildText("PersonName");
-      item.class_name = c.ChildText("ClassName");
-      item.course_name = c.ChildText("CourseName");
-      item.course_family = c.ChildText("CourseFamily");
-      m.person_assignments.push_back(item);
+      m.person_assignments.push_back(ReadAssignment(c, c, "PersonName"));
     } else if (c.name == "TeamCourseAssignment") {
       for (const XmlElement* member : c.All("TeamMemberCourseAssignment")) {
-        PersonAssignmentItem item;
-        item.entry_id = member->ChildText("EntryId");
-        item.bib = c.ChildText("BibNumber");
-        item.person_name = member->ChildText("TeamMemberName");
-        item.class_name = c.ChildText("ClassName");
-        item.course_name = member->ChildText("CourseName");
-        item.course_family = member->ChildText("CourseFamily");
+        PersonAssignmentItem item = ReadAssignment(c, *member, "TeamMemberName");
         item.leg = IntOf(member->ChildText("Leg"));
         item.team = true;
         item.team_name = c.ChildText("TeamName");
