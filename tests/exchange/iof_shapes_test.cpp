@@ -174,7 +174,9 @@ TEST_F(IofShapesTest, TheMorningListUpdatesTheEveningList) {
     EXPECT_TRUE(LoggedPart(change)) << change;
   EXPECT_EQ(Class("D21").Count[0][0], 2);
   EXPECT_EQ(Class("D35").Count[0][0], 1);
+  EXPECT_EQ(Class("D35").Bana[0].get(), "");  // made by the entry list: no course until one is given
   ExpectSound();
+  EXPECT_EQ(Export(iof::IofExport::kCourseData).find("<ClassName>D35</ClassName>"), std::string::npos);
 
   std::string entries = Export(iof::IofExport::kEntryList);
   for (const char* kept : {"<Family>Žáková</Family>", "<Given>Šárka</Given>", "<Family>O’Brien</Family>",
