@@ -211,6 +211,12 @@ TEST_F(IofShapesTest, RelayTeamsKeepWhatALegHoldsAndSayWhatItCannot) {
   EXPECT_EQ(ifk.RunTime[3][0], 36 * 60 + 30);
   EXPECT_EQ(ifk.RunTime[0][0], Clock("2024-09-11T11:41:30+02:00") - InfoRec.NollTid[0]);
   EXPECT_EQ(Entrant(team).RunTime[2][0], 5999942);  // "UTGÅTT"
+  // Forks: each team's own course per leg, by its name and by its bib.
+  ImportShapes({"relay-forks.xml"});
+  EXPECT_EQ(Entrant(Named("FRIDA FALK")).EntrantCourse[0].get(), "GAF");
+  EXPECT_EQ(Entrant(Named("FRIDA FALK")).EntrantCourse[1].get(), "G~2");
+  EXPECT_EQ(Entrant(team).EntrantCourse[0].get(), "G~2");
+  EXPECT_EQ(Entrant(team).EntrantCourse[1].get(), "GAF");
   ExpectSound();
   ExpectRoundTrip(iof::IofExport::kEntryList, "Stafett", 3, {"clubs.xml"});
 }
@@ -267,6 +273,13 @@ TEST_F(IofShapesTest, StartAndResultListsOfAnotherProgram) {
   EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   6 Rader:   8"));
   ImportShapes({"resultlist.xml"});
   EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   8"));
+  // Forks of single runners: by entry Id, by name and class, by bib; a family cannot be held.
+  ImportShapes({"forks.xml"});
+  EXPECT_EQ(Entrant(Named("KIM NORD")).EntrantCourse[0].get(), "C~3");
+  EXPECT_EQ(Entrant(Named("PER EK")).EntrantCourse[0].get(), "C~2");
+  EXPECT_EQ(Entrant(Named("ANNA \"NINA\" LIND")).EntrantCourse[0].get(), "C~3");
+  EXPECT_TRUE(LoggedPart("Banfamiljen \"Long\" för \"Seán O'Brien\" ryms inte"));
+  EXPECT_TRUE(LoggedPart("Okänd deltagare: Olle Okänd (H21)"));
   ExpectSound();
   ExpectRoundTrip(iof::IofExport::kStartList, "", 1, {"clubs.xml", "courses.xml", "entries-evening.xml"});
   ExpectRoundTrip(iof::IofExport::kResultList, "", 1, {"clubs.xml", "courses.xml", "entries-evening.xml", "startlist.xml"});

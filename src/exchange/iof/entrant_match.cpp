@@ -97,9 +97,9 @@ std::int32_t EntrantMatch::ByEntryId(const std::string& entry_id) {
   return 0;
 }
 
-std::int32_t EntrantMatch::InClass(const Text& name, std::int32_t klass) {
+std::int32_t EntrantMatch::InClass(const Text& name, std::int32_t klass, bool team) {
   Index();
-  for (const auto& [key, ref] : persons_)
+  for (const auto& [key, ref] : team ? teams_ : persons_)
     if (std::get<0>(key) == name && std::get<2>(key) == klass && !claimed_.count(ref)) return ref;
   return 0;
 }

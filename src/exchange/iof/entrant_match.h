@@ -30,9 +30,10 @@ class EntrantMatch {
   std::int32_t Person(const PersonItem& p, const std::string& entry_id, const Text& name, std::int32_t club,
                       std::int32_t klass);
   std::int32_t Team(const std::string& entry_id, const std::string& team_name, std::int32_t club, std::int32_t klass);
-  // The entrant of an entry Id, or of a name in a class (any club), or 0.
+  // The entrant of an entry Id, or of a person's or team's name (upper case) in a class (any
+  // club), or 0.
   std::int32_t ByEntryId(const std::string& entry_id);
-  std::int32_t InClass(const Text& name, std::int32_t klass);
+  std::int32_t InClass(const Text& name, std::int32_t klass, bool team);
   // The entrant is taken by a record of this file (added or found), as what it is now.
   void Claim(std::int32_t ref);
 

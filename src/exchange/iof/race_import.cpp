@@ -235,7 +235,7 @@ void RaceImport::Course(const PersonAssignmentItem& a, const Text& course, int r
   }
   if (!ref) {
     ClassFound cls = FindClassFor(run_.ids, {}, a.class_name, run_.Convert(a.class_name));
-    if (cls.found && !a.team) ref = match_.InClass(UpStr(who).substr(0, 32), cls.ref);
+    if (cls.found) ref = match_.InClass(a.team ? UpStr(who) : UpStr(who).substr(0, 32), cls.ref, a.team);
   }
   if (!ref || !ReadEntrant(ref)) return Unknown(who + " (" + FromXml(a.class_name).text + ")", text);
   int stage = a.team ? a.leg : InfoRec.Days && race >= 1 ? race : std::clamp<int>(InfoRec.DagStr, 1, Stages());
