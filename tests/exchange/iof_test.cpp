@@ -15,8 +15,10 @@
 #include "competition/records/entrant_rec.h"
 #include "competition/registers/definitions.h"
 #include "competition/registers/entrants.h"
+#include "competition/registers/register_change.h"
 #include "competition/registers/register_find.h"
 #include "competition/registers/shared_registers.h"
+#include "exchange/iof/id_register.h"
 #include "exchange/iof/iof_export.h"
 #include "exchange/iof/iof_import.h"
 #include "exchange/iof/iof_text.h"
@@ -43,6 +45,11 @@ TEST(IofText, KeepsWhatTheCodePageHoldsAndReplacesTheRestByRule) {
   EXPECT_EQ(czech.text, "Jir\xED Dvor\xE1k L\xF3" "dz");
   EXPECT_EQ(FromXml("東京").text, "??");
   EXPECT_TRUE(FromXml("\xFF\xFE").replaced);  // invalid UTF-8
+  // Characters on the bytes of the DOS letters would be read back as other letters: plain forms.
+  Converted dos = FromXml("Žilina š ’ „ ” ‚ † ™");
+  EXPECT_EQ(dos.text, "Zilina s ' \" \" , + TM");
+  EXPECT_TRUE(dos.replaced);
+  EXPECT_EQ(DosToWin(dos.text), dos.text);
 }
 
 TEST(IofNames, LongNamesAreCutAndClashesNumbered) {
@@ -274,6 +281,43 @@ TEST_F(IofDataTest, ReImportKeepsTheEntrantsAndTheIdFileGoesWithTheCompetition) 
   ui.default_answer = platform::kYes;
   ASSERT_TRUE(DeleteCompetition(1));
   EXPECT_FALSE(disk::Exists(data.str() + "/IOFID01.DAT"));
+}
+
+// What a message says beyond a record's fields goes into parts of the id file: a long list
+// comes back whole, a shorter one replaces it, a list too long is kept to its first pairs, and a
+// batch taken back leaves the list it found.
+TEST_F(IofDataTest, KeptAttributesComeBackWholeFromTheirParts) {
+  AddCompetition("IOF");
+  iof::IdRegister ids;
+  ASSERT_TRUE(ids.Open());
+  iof::Attributes longer, shorter{{"born", "1990-03-04"}}, huge;
+  for (int i = 0; i < 6; ++i) longer.emplace_back("id", std::string(50, static_cast<char>('a' + i)));
+  for (int i = 0; i < 400; ++i) huge.emplace_back("id", std::to_string(i));
+  auto put = [&](const iof::Attributes& a) {
+    ASSERT_TRUE(ids.PutAttributes(iof::kIdPerson, "00001", a, "0001 X"));
+    ids.Settle(true);
+  };
+  put(longer);
+  EXPECT_EQ(ids.AttributesOf(iof::kIdPerson, "00001", "0001 X"), longer);
+  put(shorter);
+  EXPECT_EQ(ids.AttributesOf(iof::kIdPerson, "00001", "0001 X"), shorter);
+  EXPECT_TRUE(ids.AttributesOf(iof::kIdPerson, "00001", "0002 Y").empty());  // another entrant now
+  put(huge);
+  const iof::Attributes kept = ids.AttributesOf(iof::kIdPerson, "00001");
+  EXPECT_GT(kept.size(), 100u);
+  EXPECT_LT(kept.size(), huge.size());
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), huge.begin()));
+  ChangeBatch batch;
+  batch.Begin();
+  ASSERT_TRUE(ids.PutAttributes(iof::kIdPerson, "00001", shorter, "0001 X"));
+  batch.Rollback();
+  ids.Settle(false);
+  EXPECT_EQ(ids.AttributesOf(iof::kIdPerson, "00001"), kept);
+  ids.Close();
+  ASSERT_TRUE(ids.Open());
+  EXPECT_EQ(ids.AttributesOf(iof::kIdPerson, "00001"), kept);  // as the files hold them
+  ids.Close();
+  ExpectSound();
 }
 
 TEST(IofDates, CompetitionDateForms) {

@@ -57,9 +57,18 @@ IdEntry FromRecord(const TIofIdRec& r) {
   return e;
 }
 
+// A record's attributes take at most this many parts: what a message says beyond it is names,
+// ids and positions, a few hundred bytes; a file that says more does not fill the id file.
+constexpr std::size_t kMaxParts = 8;
+
+// The pairs as one text, as many whole pairs as the parts hold.
 std::string Joined(const Attributes& a) {
   std::string out;
-  for (const auto& [name, value] : a) out += name + kNameEnd + value + kPairEnd;
+  for (const auto& [name, value] : a) {
+    std::string pair = name + kNameEnd + value + kPairEnd;
+    if (out.size() + pair.size() > kMaxParts * kPartBytes) break;
+    out += pair;
+  }
   return out;
 }
 

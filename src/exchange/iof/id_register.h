@@ -79,7 +79,8 @@ class IdRegister {
   // The attributes kept for the record (kind, local); for an entrant's only while they still
   // hold `check`.
   Attributes AttributesOf(char kind, std::string_view local, std::string_view check = {}) const;
-  // Keeps `a` for the record, replacing what it had (as Put does).
+  // Keeps `a` for the record, replacing what it had (as Put does); of a very long list (more than
+  // 1 500 bytes) the first pairs.
   bool PutAttributes(char kind, const Text& local, const Attributes& a, const Text& check = {});
   // The ids and attributes of entrant `ref` that hold `old_check` hold `check` from now on: its
   // start number or first name changed.
