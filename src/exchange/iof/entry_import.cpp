@@ -222,20 +222,20 @@ bool EntryImport::NeedClass(Entry& x) {
 }
 
 bool EntryImport::StoreClubAndClass(Entry& x) {
+  // A new club, and one this competition knows by its name only: what the message says of it is
+  // kept.
+  const bool keep = !x.club.found || (!run_.ids.ByLocal(kIdClub, x.club.name) && !x.org.name.empty());
   if (!x.club.found && !x.club_added) {
     ClearClub();
     ClubRec.ClubName.set(x.club.name);
     ClubRec.ClubCode.set(FromXml(x.org.short_name).text.substr(0, 3));
     if (IntOf(x.org.id, -1) > 0) ClubRec.ClubNumber = IntOf(x.org.id);
     if (!PutClub(true, x.club.ref)) return false;
-    if (!run_.ids.Put({kIdClub, x.club.name, x.org.id, {}, x.org.name, {}})) return false;
-    if (!run_.ids.PutAttributes(kIdClub, x.club.name, OrgAttributes(x.org))) return false;
     x.club_added = true;
-  } else if (!run_.ids.ByLocal(kIdClub, x.club.name) && !x.org.name.empty()) {
-    // A club known by name only, in this competition: what the message says of it is kept.
-    if (!run_.ids.Put({kIdClub, x.club.name, x.org.id, {}, x.org.name, {}})) return false;
-    if (!run_.ids.PutAttributes(kIdClub, x.club.name, OrgAttributes(x.org))) return false;
   }
+  if (keep && (!run_.ids.Put({kIdClub, x.club.name, x.org.id, {}, x.org.name, {}}) ||
+               !run_.ids.PutAttributes(kIdClub, x.club.name, OrgAttributes(x.org))))
+    return false;
   if (x.class_added && x.cls.ref == 0) {
     NewClass(x.cls.name);
     if (!PutClass(true, x.cls.ref)) return false;
