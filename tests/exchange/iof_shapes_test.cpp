@@ -150,6 +150,15 @@ TEST_F(IofShapesTest, CoursesByTheirWholeNamesInOrderWithTheirPoints) {
                            "<CourseFamily>Long</CourseFamily>"})
     EXPECT_NE(courses.find(kept), std::string::npos) << kept;
   ExpectRoundTrip(iof::IofExport::kCourseData);
+  // A position moved in the program since goes out as the program has it.
+  OpenDefinitions();
+  FindControl(kFindExact, " 31", ref, at_end, found);
+  ASSERT_TRUE(found);
+  KontrRec.posX = 99;
+  ASSERT_TRUE(RewriteControl(ref));
+  CloseDefinitions();
+  OpenCompetition();
+  EXPECT_NE(Export(iof::IofExport::kCourseData).find("<MapPosition x=\"99\" y=\"88\""), std::string::npos);
 }
 
 // The entry list of the evening and the one of the next morning: entrants without Person Ids are

@@ -161,7 +161,7 @@ void DefinitionImport::Course(const CourseItem& c) {
   TrackRec.Antal = 0;
   // The course's controls in order: the first start and the last finish are its ends; what lies
   // between is its list of controls, but for crossing points, which it passes without a punch.
-  CourseExtra extra{c.id_type, c.family, {}, {}, {}};
+  CourseExtra extra{c.id_type, c.family, 0, {}, {}, {}};
   std::string start, finish;
   std::size_t first = 0, last = c.controls.size();
   if (first < last && c.controls[first].type == "Start") start = c.controls[first++].control;
@@ -201,6 +201,7 @@ void DefinitionImport::Course(const CourseItem& c) {
     run_.Log("     " + MsgLine);
     run_.complete = false;
   }
+  extra.count = TrackRec.Antal;
   course_names_[c.name] = local;
   const IdEntry id{kIdCourse, local, c.id, start + "\t" + finish, c.name, {}};
   const Attributes kept = CourseAttributes(extra);

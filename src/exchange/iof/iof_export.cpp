@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "exchange/iof/id_register.h"
 #include "exchange/iof/iof_text.h"
 #include "exchange/iof/kept_data.h"
+#include "exchange/iof/message.h"
 #include "exchange/iof/xml_reader.h"
 
 namespace olbrax::iof {
@@ -106,8 +108,9 @@ void WriteOrganisation(QXmlStreamWriter& w, const Data& d, const TClubRec& c, bo
   if (id && !id->id.empty()) WriteId(w, "Id", id->id, AttributeValue(kept, "idtype"));
   else if (c.ClubNumber > 0) w.writeTextElement("Id", QString::number(c.ClubNumber));
   w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(DisplayName(false, c.ClubName.get())));
+  // The short name as it came, while the register's three letters are still its beginning.
   std::string short_name = AttributeValue(kept, "short");
-  if (!short_name.empty()) w.writeTextElement("ShortName", Q(short_name));
+  if (!short_name.empty() && FromXml(short_name).text.substr(0, 3) == c.ClubCode.get()) w.writeTextElement("ShortName", Q(short_name));
   else if (!c.ClubCode.empty()) w.writeTextElement("ShortName", W(c.ClubCode.get()));
   if (std::string country = AttributeValue(kept, "country"); !country.empty()) {
     w.writeStartElement("Country");
@@ -495,8 +498,9 @@ int WriteCourseData(QXmlStreamWriter& w, const Data& d) {
       w.writeAttribute("lat", Q(AttributeValue(kept, "lat")));
       if (std::string alt = AttributeValue(kept, "alt"); !alt.empty()) w.writeAttribute("alt", Q(alt));
     }
-    // The position as the message wrote it; the register holds it in whole units.
+    // The position as the message wrote it, while the register still holds it (in whole units).
     std::string x = AttributeValue(kept, "x"), y = AttributeValue(kept, "y");
+    if (std::lround(DoubleOf(x)) != c.posX || std::lround(DoubleOf(y)) != c.posY) x.clear();
     if (x.empty() && (c.posX != 0 || c.posY != 0)) x = std::to_string(c.posX), y = std::to_string(c.posY);
     if (!x.empty()) {
       w.writeEmptyElement("MapPosition");
@@ -544,7 +548,9 @@ int WriteCourseData(QXmlStreamWriter& w, const Data& d) {
   };
   for (const CourseOut& c : courses) {
     const IdEntry* id = Id(d, kIdCourse, c.rec.Bana.get());
-    const CourseExtra extra = CourseExtraOf(Kept(d, kIdCourse, c.rec.Bana.get()));
+    CourseExtra extra = CourseExtraOf(Kept(d, kIdCourse, c.rec.Bana.get()));
+    // A course changed in the program since: its kept points no longer know their places.
+    if (extra.count != c.rec.Antal) extra.crossings.clear(), extra.types.clear(), extra.scores.clear();
     w.writeStartElement("Course");
     if (id && !id->id.empty()) WriteId(w, "Id", id->id, extra.id_type);
     w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(c.rec.Bana.get()));

@@ -83,6 +83,7 @@ Attributes CourseAttributes(const CourseExtra& c) {
   Attributes a;
   Add(a, "idtype", c.id_type);
   Add(a, "family", c.family);
+  a.emplace_back("count", std::to_string(c.count));
   for (const CourseExtra::Crossing& x : c.crossings) {
     a.emplace_back("cross", std::to_string(x.before) + ":" + x.control);
     Add(a, "crossscore", x.score);
@@ -96,6 +97,7 @@ CourseExtra CourseExtraOf(const Attributes& a) {
   CourseExtra c;
   c.id_type = AttributeValue(a, "idtype");
   c.family = AttributeValue(a, "family");
+  c.count = IntOf(AttributeValue(a, "count"), -1);
   for (const auto& [name, value] : a) {
     if (name == "cross") {
       auto [before, control] = Indexed(value);

@@ -32,6 +32,7 @@ struct CourseExtra {
     std::string control, score;
   };
   std::string id_type, family;
+  int count = 0;  // the controls of the list they were kept for: a course changed since has lost them
   std::vector<Crossing> crossings;
   std::vector<std::pair<int, std::string>> types;   // index of the control list, type
   std::vector<std::pair<int, std::string>> scores;  // index of the control list, score
