@@ -228,6 +228,7 @@ TEST_F(IofShapesTest, RelayTeamsKeepWhatALegHoldsAndSayWhatItCannot) {
   EXPECT_EQ(Entrant(team).EntrantCourse[1].get(), "GAF");
   ExpectSound();
   ExpectRoundTrip(iof::IofExport::kEntryList, "Stafett", 3, {"clubs.xml"});
+  ExpectRoundTrip(iof::IofExport::kResultList, "Stafett", 3, {"clubs.xml", "relay.xml", "relay-update.xml"});
 }
 
 // Entries for some races of a multi-day event are entered on those: the others are "ÅTERBUD",
