@@ -32,7 +32,7 @@ void Log(std::string_view line) {
 // One file's records, stored through the registers.
 class FileImport {
  public:
-  FileImport(platform::Window owner, const Message& m) : owner_(owner), m_(m) {}
+  explicit FileImport(const Message& m) : m_(m) {}
   // False when the user cancelled.
   bool Run();
   int added() const { return run_.added(); }
@@ -42,7 +42,6 @@ class FileImport {
  private:
   bool Step();
 
-  platform::Window owner_;
   const Message& m_;
   ImportRun run_;
   int records_ = 0;
@@ -194,7 +193,7 @@ bool ImportOneFile(platform::Window owner, const Text& path) {
   if (OpenFilesFor(m.info.root)) {
     OpenCancelCounter(owner, 4, "IOF XML 3.0");
     CounterLine(2, "Add: 0000 Mod: 0000");
-    FileImport run(owner, m);
+    FileImport run(m);
     go_on = run.Run();
     added = run.added();
     modified = run.modified();
