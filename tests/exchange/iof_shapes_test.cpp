@@ -280,9 +280,10 @@ TEST_F(IofShapesTest, StartAndResultListsOfAnotherProgram) {
   EXPECT_EQ(Entrant(Named("\x8A" "ARKA ZAKOVA")).RunTime[1][0], 5999943);  // "DISKVAL"
   EXPECT_EQ(Class("H21").Count[1][0], 0);  // the class is complete
   EXPECT_EQ(Class("H35").Count[1][0], 1);  // the older Lars Berg is still out
-  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   6 Rader:   8"));
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   6 Rader:   9"));
+  EXPECT_TRUE(LoggedPart("Anna \"Nina\" Lind (D21, OLV Baselland) springer utom tävlan: resultatet ryms inte"));
   ImportShapes({"resultlist.xml"});
-  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   8"));
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   9"));
   // Forks of single runners: by entry Id, by name and class, by bib; a family cannot be held.
   ImportShapes({"forks.xml"});
   EXPECT_EQ(Entrant(Named("KIM NORD")).EntrantCourse[0].get(), "C~3");

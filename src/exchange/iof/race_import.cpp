@@ -208,6 +208,10 @@ void RaceImport::Result(const CompetitorItem& c) {
   auto take = [&](const RaceItem& r, bool member) {
     int stage = StageOf(r, member);
     int code = StatusCode(r.status);
+    if (r.status == "NotCompeting") {
+      run_.Log("     " + who + " springer utom t\xE4vlan: resultatet ryms inte");
+      run_.complete = false;
+    }
     if (stage == 0 || code == -2) return;
     Pending p{ref, stage, code, r.finish, r.time, r.start, who};
     pending_.push_back(p);
