@@ -1,5 +1,7 @@
-// olbrax-cli import-iof FILE...: imports IOF XML 3.0 messages (OrganisationList, ClassList,
-// CourseData, EntryList) into the current competition; the import log goes to stdout.
+// olbrax-cli import-iof FILE... [--results-log FILE.pdf]: imports IOF XML 3.0 messages
+// (OrganisationList, ClassList, CourseData, EntryList, StartList, ResultList) into the current
+// competition; the import log goes to stdout. With --results-log the results log of a ResultList
+// is kept, whatever the competition asks for (its stored setting is left as it is), in one PDF.
 // olbrax-cli export-iof startlist|results|entries|courses|classes|clubs --out FILE.xml: writes
 // the current competition as an IOF XML 3.0 message.
 #include <QGuiApplication>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "base/messages.h"
 #include "cli/cli.h"
@@ -18,6 +21,7 @@
 #include "printing/engine/log_printer.h"
 #include "printing/engine/printers.h"
 #include "printing/engine/recording_canvas.h"
+#include "printing/results_log.h"
 
 namespace olbrax::cli {
 namespace {
@@ -33,7 +37,10 @@ class StdoutLog : public print::RecordingCanvas {
 };
 
 int RunImportIof(Context& ctx) {
+  std::optional<std::string> results_log = TakeOption(ctx.args, "--results-log");
   if (ctx.args.empty()) return Usage("import-iof");
+  // Paths are taken before the configuration is loaded, which enters the remembered directory.
+  if (results_log) results_log = std::filesystem::absolute(*results_log).string();
   std::vector<Text> paths;
   for (const std::string& a : ctx.args) {
     if (a.rfind("--", 0) == 0) return Usage("import-iof");
@@ -50,7 +57,8 @@ int RunImportIof(Context& ctx) {
     paths.push_back(*checked);
   }
   auto app = EnsureGuiApplication();
-  print::SetCanvasFactory([](const print::PrinterRequest&) -> std::unique_ptr<print::Canvas> {
+  print::SetCanvasFactory([&](const print::PrinterRequest& r) -> std::unique_ptr<print::Canvas> {
+    if (results_log && r.title == "OlBraxW:resultatlogg") return print::OpenPdfFile(*results_log, r);
     return std::make_unique<StdoutLog>();
   });
   DataSession data(ctx);
@@ -58,7 +66,9 @@ int RunImportIof(Context& ctx) {
     print::SetCanvasFactory(nullptr);
     return 1;
   }
+  SetResultsLogForRun(results_log.has_value());
   iof::ImportIofFiles(static_cast<platform::Window>(ctx.ui), paths);
+  SetResultsLogForRun(false);
   ReportMsgLine();
   if (print::LogOpen()) print::LogEnd();
   print::SetCanvasFactory(nullptr);
@@ -96,7 +106,8 @@ int RunExportIof(Context& ctx) {
   return 0;
 }
 
-Registrar import_reg({"import-iof", "FILE...", "import IOF XML 3.0 messages; the import log goes to stdout", RunImportIof});
+Registrar import_reg({"import-iof", "FILE... [--results-log FILE.pdf]",
+                      "import IOF XML 3.0 messages; the import log goes to stdout", RunImportIof});
 Registrar export_reg({"export-iof", "startlist|results|entries|courses|classes|clubs --out FILE.xml",
                       "export the current competition as an IOF XML 3.0 message", RunExportIof});
 

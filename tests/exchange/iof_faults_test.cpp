@@ -33,6 +33,13 @@ class IofFaultTest : public IofDataTest {
     EXPECT_TRUE(isam::ReadBlockContents(data.str() + "/" + block, b, error)) << block << ": " << error;
     return b.live.size();
   }
+  // The next start of the program: the competition is opened, which counts the club statistics
+  // again when a failed commit left them stale, and closed.
+  void NextOpen() {
+    OpenArchive();
+    SelectCompetition(true, 1);
+    CloseAllCompetitionFiles();
+  }
 };
 
 // The files of the data directory as they were, put back before each run: only those the run
@@ -109,6 +116,7 @@ TEST_F(IofFaultTest, EachFailedWriteIsToldAndLeavesSoundFilesAndAnHonestLog) {
     }
     ++failures;
     ASSERT_EQ(DataFaults(data.path()), "");
+    NextOpen();
     for (const CheckLine& l : CheckDataDirectory(data.str())) ASSERT_TRUE(l.ok) << l.name << ": " << l.message;
     EXPECT_EQ(log.back(), "IMPORT KLAR!");
     // What the log counts is in the files: the entrants exactly, the controls and courses at least.
@@ -156,6 +164,7 @@ TEST_F(IofFaultTest, AFailedBatchIsTakenBackWholeAndTheEarlierOnesStay) {
   CloseAllCompetitionFiles();
   EXPECT_EQ(Live("OL01"), 2u);
   EXPECT_EQ(DataFaults(data.path()), "");
+  NextOpen();
   for (const CheckLine& l : CheckDataDirectory(data.str())) EXPECT_TRUE(l.ok) << l.name << ": " << l.message;
 }
 

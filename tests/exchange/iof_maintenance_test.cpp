@@ -45,7 +45,7 @@ TEST_F(IofMaintenanceTest, TheBackupHoldsTheIdsAndGivesThemBack) {
   SelectCompetition(true, 1);
   ASSERT_TRUE(CompetitionOpen);
   std::string entries = Export(iof::IofExport::kEntryList);
-  for (const char* kept : {"<Id>9003</Id>", "<Id>5003</Id>", "<Given>Jiří</Given>", "<ControlCard>12345678</ControlCard>"})
+  for (const char* kept : {"<Id>9003</Id>", "<Id>5003</Id>", "<Given>Jiří</Given>", "<ControlCard punchingSystem=\"SI\">12345678</ControlCard>"})
     EXPECT_TRUE(Has(entries, kept)) << kept;
 }
 
@@ -73,7 +73,7 @@ TEST_F(IofMaintenanceTest, TheRebuildCarriesTheEntrantsIdsToTheirNewNumbers) {
   EXPECT_EQ(EntrantRec.StageName[0].get(), third);
   std::string entries = Export(iof::IofExport::kEntryList);
   for (const char* kept : {"<Id>9002</Id>", "<Id>5002</Id>", "<Id>9003</Id>", "<Id>5003</Id>", "<Family>Dvořák</Family>",
-                           "<ControlCard>12345678</ControlCard>", "<Id>9004</Id>"})
+                           "<ControlCard punchingSystem=\"SI\">12345678</ControlCard>", "<Id>9004</Id>"})
     EXPECT_TRUE(Has(entries, kept)) << kept;
   EXPECT_FALSE(Has(entries, "<Id>9001</Id>"));  // its entrant is gone
   // Each id sits with its own entrant: Dvořák's person id in his entry, not in another one.

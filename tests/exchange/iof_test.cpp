@@ -15,8 +15,10 @@
 #include "competition/records/entrant_rec.h"
 #include "competition/registers/definitions.h"
 #include "competition/registers/entrants.h"
+#include "competition/registers/register_change.h"
 #include "competition/registers/register_find.h"
 #include "competition/registers/shared_registers.h"
+#include "exchange/iof/id_register.h"
 #include "exchange/iof/iof_export.h"
 #include "exchange/iof/iof_import.h"
 #include "exchange/iof/iof_text.h"
@@ -43,6 +45,11 @@ TEST(IofText, KeepsWhatTheCodePageHoldsAndReplacesTheRestByRule) {
   EXPECT_EQ(czech.text, "Jir\xED Dvor\xE1k L\xF3" "dz");
   EXPECT_EQ(FromXml("東京").text, "??");
   EXPECT_TRUE(FromXml("\xFF\xFE").replaced);  // invalid UTF-8
+  // Characters on the bytes of the DOS letters would be read back as other letters: plain forms.
+  Converted dos = FromXml("Žilina š ’ „ ” ‚ † ™");
+  EXPECT_EQ(dos.text, "Zilina s ' \" \" , + TM");
+  EXPECT_TRUE(dos.replaced);
+  EXPECT_EQ(DosToWin(dos.text), dos.text);
 }
 
 TEST(IofNames, LongNamesAreCutAndClashesNumbered) {
@@ -105,6 +112,11 @@ TEST_F(IofReaderTest, RefusesWhatIsNotASoundMessage) {
   EXPECT_EQ(Read("<ClassList xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"2.0.3\"/>").rfind("Fel version", 0), 0u);
   EXPECT_EQ(Read("<Klasser xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\"/>").rfind("Ok\xE4nt rotelement", 0), 0u);
   EXPECT_EQ(Read("").rfind("Fel", 0), 0u);
+  // The earlier version of the standard, with its document type or without.
+  const Text old_version = "Filen \xE4r IOF XML 2.0.3: bara IOF XML 3.0 l\xE4ses (be programmet som skrev den om version 3.0)";
+  EXPECT_EQ(Read("<?xml version=\"1.0\"?>\n<!DOCTYPE EntryList SYSTEM \"IOFdata.dtd\">\n<EntryList><IOFVersion version=\"2.0.3\"/></EntryList>"),
+            old_version);
+  EXPECT_EQ(Read("<EntryList><IOFVersion version=\"2.0.3\"/><ClubEntry/></EntryList>"), old_version);
 }
 
 TEST_F(IofReaderTest, ResolvesNoEntities) {
@@ -174,7 +186,7 @@ TEST_F(IofDataTest, ExportsValidateAndGiveBackTheIdsAndNames) {
   EXPECT_TRUE(std::regex_search(entries, std::regex("createTime=\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)\"")));
   EXPECT_NE(entries.find("creator=\"olbrax "), std::string::npos);
   for (const char* kept : {"<Family>Dvořák</Family>", "<Given>Jiří</Given>", "<Name>Men 21 Long</Name>", "<Id>9003</Id>",
-                           "<Id>5003</Id>", "<ControlCard>12345678</ControlCard>", "<Name>SK Dvořák Praha</Name>"})
+                           "<Id>5003</Id>", "<ControlCard punchingSystem=\"SI\">12345678</ControlCard>", "<Name>SK Dvořák Praha</Name>"})
     EXPECT_NE(entries.find(kept), std::string::npos) << kept;
   std::string clubs = Export(IofExport::kOrganisationList);
   EXPECT_NE(clubs.find("<Name>Orienteringsklubben Skogsmårdarna i Västra Götaland</Name>"), std::string::npos);
@@ -249,9 +261,10 @@ TEST_F(IofDataTest, AFileThatIsNotASoundMessageStoresNothing) {
   EXPECT_FALSE(LastIofImport().complete);
   EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   0"));
   EXPECT_EQ(Count(KlassFile), 0);
-  ImportText("<?xml version=\"1.0\"?><StartList xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\">"
-             "<Event><Name>E</Name></Event></StartList>");
-  EXPECT_TRUE(Logged("IOF XML: \"StartList\" importeras inte (bara OrganisationList, ClassList, CourseData och EntryList)"));
+  ImportText("<?xml version=\"1.0\"?><EventList xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\">"
+             "<Event><Name>E</Name></Event></EventList>");
+  EXPECT_TRUE(Logged("IOF XML: \"EventList\" importeras inte (bara OrganisationList, ClassList, CourseData, EntryList, "
+                     "StartList och ResultList)"));
   ExpectSound();
 }
 
@@ -262,12 +275,49 @@ TEST_F(IofDataTest, ReImportKeepsTheEntrantsAndTheIdFileGoesWithTheCompetition) 
   Import({"entries.xml"});
   EXPECT_TRUE(LastIofImport().complete);
   EXPECT_EQ(Count(EntrantFile), 4);
-  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   4 Rader:   4"));
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   4"));  // nothing new
   EXPECT_TRUE(disk::Exists(data.str() + "/IOFID01.DAT"));
   CloseCompetition();
   ui.default_answer = platform::kYes;
   ASSERT_TRUE(DeleteCompetition(1));
   EXPECT_FALSE(disk::Exists(data.str() + "/IOFID01.DAT"));
+}
+
+// What a message says beyond a record's fields goes into parts of the id file: a long list
+// comes back whole, a shorter one replaces it, a list too long is kept to its first pairs, and a
+// batch taken back leaves the list it found.
+TEST_F(IofDataTest, KeptAttributesComeBackWholeFromTheirParts) {
+  AddCompetition("IOF");
+  iof::IdRegister ids;
+  ASSERT_TRUE(ids.Open());
+  iof::Attributes longer, shorter{{"born", "1990-03-04"}}, huge;
+  for (int i = 0; i < 6; ++i) longer.emplace_back("id", std::string(50, static_cast<char>('a' + i)));
+  for (int i = 0; i < 400; ++i) huge.emplace_back("id", std::to_string(i));
+  auto put = [&](const iof::Attributes& a) {
+    ASSERT_TRUE(ids.PutAttributes(iof::kIdPerson, "00001", a, "0001 X"));
+    ids.Settle(true);
+  };
+  put(longer);
+  EXPECT_EQ(ids.AttributesOf(iof::kIdPerson, "00001", "0001 X"), longer);
+  put(shorter);
+  EXPECT_EQ(ids.AttributesOf(iof::kIdPerson, "00001", "0001 X"), shorter);
+  EXPECT_TRUE(ids.AttributesOf(iof::kIdPerson, "00001", "0002 Y").empty());  // another entrant now
+  put(huge);
+  const iof::Attributes kept = ids.AttributesOf(iof::kIdPerson, "00001");
+  EXPECT_GT(kept.size(), 100u);
+  EXPECT_LT(kept.size(), huge.size());
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), huge.begin()));
+  ChangeBatch batch;
+  batch.Begin();
+  ASSERT_TRUE(ids.PutAttributes(iof::kIdPerson, "00001", shorter, "0001 X"));
+  batch.Rollback();
+  ids.Settle(false);
+  EXPECT_EQ(ids.AttributesOf(iof::kIdPerson, "00001"), kept);
+  ids.Close();
+  ASSERT_TRUE(ids.Open());
+  EXPECT_EQ(ids.AttributesOf(iof::kIdPerson, "00001"), kept);  // as the files hold them
+  ids.Close();
+  ExpectSound();
 }
 
 TEST(IofDates, CompetitionDateForms) {

@@ -20,8 +20,10 @@ inline Text IofIdLocalKey(const TIofIdRec& r) { return IofIdKey(r.Kind, r.Local.
 inline Text IofIdIdKey(const TIofIdRec& r) { return IofIdKey(r.Kind, r.IofId.get()); }
 
 // The kinds whose Local is an entrant's record number: a person entrant, a team entrant, and one
-// leg of a team ("00012/2").
-inline bool IofIdNamesEntrant(char kind) { return kind == 'P' || kind == 'T' || kind == 'M'; }
+// leg of a team ("00012/2"), with the kinds of what their messages held beside (lower case).
+inline bool IofIdNamesEntrant(char kind) {
+  return kind == 'P' || kind == 'T' || kind == 'M' || kind == 'p' || kind == 't' || kind == 'm';
+}
 inline Text IofIdEntrantLocal(std::int32_t ref) { return ZeroStr(ref, 5); }
 inline Text IofIdMemberLocal(std::int32_t ref, int leg) { return ZeroStr(ref, 5) + "/" + std::to_string(leg); }
 

@@ -20,6 +20,11 @@
 //                           no longer matches is not used
 //      325    27  reserved, zero
 //
+// Kinds in lower case ('o', 'c', 'k', 'b', 'p', 't', 'm') hold what a message gave of the record
+// of the upper-case kind with the same Local beyond its id and name (id types, short names, birth
+// dates, map positions ...), as name-value pairs: IofId is the part's number ("1", "2" ...), Extra
+// and then FullName hold the part's text (UTF-8), Check as for the record's id.
+//
 // Keys: 1 = Kind + Local, 2 = Kind + IofId, each cut to 29 characters, duplicates allowed (a cut
 // key is confirmed against the whole field of the record).
 #pragma once

@@ -1,59 +1,57 @@
 // Storing the person and team entries of an IOF EntryList as entrants, with the rules of the
-// program's own entrant import: a club not found is added ("Klubben ej definierad!!"), a class
-// not found is asked for ("Klassen ej definierad..." … " Addera person."), the entrant counts
-// into its class's entry counter, gets its start time from the class's rules (the message gives
-// none) and the first free start number from the entrant file's length up, and the limit of
-// 3 200 entrants holds. Names are stored as the program stores them (upper case, given name
-// first); the message's names, ids and control cards are kept in the id file.
+// program's own entrant import: a club not found is added, a class not found is asked for
+// ("Klassen ej definierad..." … " Addera person.") and made within the class register's limit,
+// the entrant counts into its class's entry counter, gets its start time from the class's rules
+// (the message gives none) and the first free start number from the entrant file's length up,
+// and the limit of 3 200 entrants holds. Names are stored as the program stores them (upper
+// case, given name first); the message's names, ids, cards and what else it says of a person are
+// kept in the id file.
+//
+// An entry that is there already (exchange/iof/entrant_match.h) is brought up to date: a new
+// card, class, club, name or team line-up is stored, each change logged, the class counters
+// following a change of class as the program's counting does; an entry with nothing new is
+// neither added nor modified.
+//
+// An entry names the races it is for (a multi-day competition's stages): it is entered on
+// those; the stages it is not entered on get the status "ÅTERBUD".
 #pragma once
 
-#include <functional>
+#include <map>
 #include <set>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/text.h"
+#include "exchange/iof/entrant_match.h"
+#include "exchange/iof/message.h"
 
 namespace olbrax::iof {
 
-class IdRegister;
-class RecordBatch;
-
-struct PersonItem {
-  std::string id, given, family, card;
-  int leg = 0;  // team members: the leg, 1..
-};
-
-struct EntryItem {
-  bool team = false;
-  std::string entry_id, team_name;
-  std::string org_id, org_name;
-  std::string class_id, class_name;
-  std::vector<PersonItem> members;  // a person entry has one
-};
+class ImportRun;
 
 class EntryImport {
  public:
-  using ReportFn = std::function<void(std::string_view text, int added, int modified)>;
-  using LogFn = std::function<void(std::string_view line)>;
-  // The entrants are stored through `batch`; `log` takes the import log's lines.
-  EntryImport(IdRegister& ids, RecordBatch& batch, std::set<std::pair<char, std::string>>& logged, ReportFn report,
-              LogFn log)
-      : ids_(ids), batch_(batch), logged_(logged), report_(std::move(report)), log_(std::move(log)) {}
-  // False when the file ends here: a register limit, or a storage failure that took the batch
-  // back.
+  explicit EntryImport(ImportRun& run);
+  // False when the file ends here: a storage failure that took the batch back, or the user
+  // answered a question with Cancel.
   bool Import(const EntryItem& e);
-  bool complete() const { return complete_; }
+  // After the file: says how many entries the entrant limit left out, per class.
+  void Finish();
 
  private:
-  IdRegister& ids_;
-  RecordBatch& batch_;
-  std::set<std::pair<char, std::string>>& logged_;
-  ReportFn report_;
-  LogFn log_;
-  bool complete_ = true;
+  struct Entry;
+  bool Prepare(const EntryItem& e, Entry& x);
+  bool NeedClass(Entry& x);
+  bool Add(Entry& x);
+  bool Update(Entry& x, std::int32_t ref);
+  bool StoreClubAndClass(Entry& x);
+  bool Stored(const Entry& x, std::int32_t ref, bool stored);
+  void LogPassed(const Entry& x);
+
+  ImportRun& run_;
+  EntrantMatch match_;
+  std::map<Text, int> left_out_;  // the entries the entrant limit kept out, by class
+  std::set<Text> refused_classes_;  // classes not made in this file: not asked for again
 };
 
 }  // namespace olbrax::iof

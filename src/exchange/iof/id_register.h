@@ -47,6 +47,13 @@ struct IdEntry {
 Text EntrantLocal(std::int32_t ref);
 Text MemberLocal(std::int32_t ref, int leg);
 
+// What a message gave of a record beyond its id and name, which the record cannot hold (id
+// types, short names, a birth date, a map position ...): name-value pairs (UTF-8) in their order,
+// a name may come more than once. Written back by every export.
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+// The first value of `name` ("" when there is none).
+std::string AttributeValue(const Attributes& a, std::string_view name);
+
 class IdRegister {
  public:
   IdRegister() = default;
@@ -62,10 +69,22 @@ class IdRegister {
 
   const IdEntry* ByLocal(char kind, std::string_view local) const;
   const IdEntry* ById(char kind, std::string_view id) const;
+  // Every entry of a kind, in the order of their locals.
+  std::vector<const IdEntry*> All(char kind) const;
 
   // Stores the entry for (kind, local), replacing the one there was, as a step inside the
   // caller's transaction. False when the engine failed (the user has been shown why).
   bool Put(const IdEntry& entry);
+
+  // The attributes kept for the record (kind, local); for an entrant's only while they still
+  // hold `check`.
+  Attributes AttributesOf(char kind, std::string_view local, std::string_view check = {}) const;
+  // Keeps `a` for the record, replacing what it had (as Put does); of a very long list (more than
+  // 1 500 bytes) the first pairs.
+  bool PutAttributes(char kind, const Text& local, const Attributes& a, const Text& check = {});
+  // The ids and attributes of entrant `ref` that hold `old_check` hold `check` from now on: its
+  // start number or first name changed.
+  bool Recheck(std::int32_t ref, const Text& old_check, const Text& check);
   // After the caller's transaction: `committed` keeps the entries put since the last Settle,
   // otherwise the entries they replaced come back.
   void Settle(bool committed);

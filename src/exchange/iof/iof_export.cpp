@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -23,9 +24,12 @@
 #include "competition/registers/definitions.h"
 #include "competition/registers/entrants.h"
 #include "competition/registers/register_find.h"
+#include "competition/registers/register_change.h"
 #include "competition/registers/shared_registers.h"
 #include "exchange/iof/id_register.h"
 #include "exchange/iof/iof_text.h"
+#include "exchange/iof/kept_data.h"
+#include "exchange/iof/message.h"
 #include "exchange/iof/xml_reader.h"
 
 namespace olbrax::iof {
@@ -78,33 +82,73 @@ QString DayTime(const Data& d, std::int32_t seconds) {
 
 std::int32_t ZeroTime(int stage) { return InfoRec.NollTid[InfoRec.Days ? stage - 1 : 0]; }
 
-void WriteClubRef(QXmlStreamWriter& w, const Data& d, std::int32_t club_ref) {
-  auto it = d.clubs.find(club_ref);
-  if (it == d.clubs.end()) return;
-  const TClubRec& c = it->second;
+Attributes Kept(const Data& d, char kind, const Text& local, std::string_view check = {}) {
+  return d.have_ids ? d.ids.AttributesOf(kind, local, check) : Attributes();
+}
+
+void WriteId(QXmlStreamWriter& w, const char* element, const std::string& id, const std::string& type) {
+  w.writeStartElement(element);
+  if (!type.empty()) w.writeAttribute("type", Q(type));
+  w.writeCharacters(Q(id));
+  w.writeEndElement();
+}
+
+void WriteText(QXmlStreamWriter& w, const char* element, const std::string& utf8) {
+  if (!utf8.empty()) w.writeTextElement(element, Q(utf8));
+}
+
+// A club as an IOF import gave it (name, id and its type, short name, type, country), or as the
+// register holds it.
+void WriteOrganisation(QXmlStreamWriter& w, const Data& d, const TClubRec& c, bool in_list) {
   w.writeStartElement("Organisation");
   const IdEntry* id = Id(d, kIdClub, c.ClubName.get());
-  if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
+  const Attributes kept = Kept(d, kIdClub, c.ClubName.get());
+  std::string type = AttributeValue(kept, "type");
+  if (!type.empty() || in_list) w.writeAttribute("type", type.empty() ? QString("Club") : Q(type));
+  if (id && !id->id.empty()) WriteId(w, "Id", id->id, AttributeValue(kept, "idtype"));
   else if (c.ClubNumber > 0) w.writeTextElement("Id", QString::number(c.ClubNumber));
   w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(DisplayName(false, c.ClubName.get())));
-  if (!c.ClubCode.empty()) w.writeTextElement("ShortName", W(c.ClubCode.get()));
+  // The short name as it came, while the register's three letters are still its beginning.
+  std::string short_name = AttributeValue(kept, "short");
+  if (!short_name.empty() && FromXml(short_name).text.substr(0, 3) == c.ClubCode.get()) w.writeTextElement("ShortName", Q(short_name));
+  else if (!c.ClubCode.empty()) w.writeTextElement("ShortName", W(c.ClubCode.get()));
+  if (std::string country = AttributeValue(kept, "country"); !country.empty()) {
+    w.writeStartElement("Country");
+    w.writeAttribute("code", Q(country));
+    w.writeCharacters(Q(AttributeValue(kept, "countryname")));
+    w.writeEndElement();
+  }
   w.writeEndElement();
+}
+
+// An entrant's club; none for an entrant without one (the club of the empty name).
+void WriteClubRef(QXmlStreamWriter& w, const Data& d, std::int32_t club_ref) {
+  auto it = d.clubs.find(club_ref);
+  if (it == d.clubs.end() || it->second.ClubName.get() == kEmptyKey) return;
+  WriteOrganisation(w, d, it->second, false);
 }
 
 void WriteClassRef(QXmlStreamWriter& w, const Data& d, const TKlassRec& k, bool relay_legs = false) {
   w.writeStartElement("Class");
   const IdEntry* id = Id(d, kIdClass, k.Bet.get());
-  if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
+  const Attributes kept = Kept(d, kIdClass, k.Bet.get());
+  if (std::string sex = AttributeValue(kept, "sex"); !sex.empty()) w.writeAttribute("sex", Q(sex));
+  if (id && !id->id.empty()) WriteId(w, "Id", id->id, AttributeValue(kept, "idtype"));
   w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(k.Bet.get()));
+  WriteText(w, "ShortName", AttributeValue(kept, "short"));
   if (relay_legs)
     for (int j = 0; j < std::clamp<int>(k.StrNr, 1, 5); ++j) w.writeEmptyElement("Leg");
   w.writeEndElement();
 }
 
-// A person's name: as the message gave it when the id file has it, else split at the last blank.
-void WritePerson(QXmlStreamWriter& w, const IdEntry* id, const Text& stored) {
+// A person: the ids and name as the message gave them when the id file has them (the name else
+// split at the last blank), the birth date and sex.
+void WritePerson(QXmlStreamWriter& w, const IdEntry* id, const Attributes& kept, const Text& stored) {
   w.writeStartElement("Person");
-  if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
+  if (std::string sex = AttributeValue(kept, "sex"); !sex.empty()) w.writeAttribute("sex", Q(sex));
+  std::vector<IdItem> ids = PersonIds(kept);
+  if (ids.empty() && id && !id->id.empty()) ids.push_back({id->id, {}});
+  for (const IdItem& i : ids) WriteId(w, "Id", i.id, i.type);
   QString given, family;
   if (id && id->full_name.find('\t') != std::string::npos) {
     given = Q(id->full_name.substr(0, id->full_name.find('\t')));
@@ -119,7 +163,19 @@ void WritePerson(QXmlStreamWriter& w, const IdEntry* id, const Text& stored) {
   w.writeTextElement("Family", family);
   w.writeTextElement("Given", given);
   w.writeEndElement();
+  WriteText(w, "BirthDate", AttributeValue(kept, "born"));
   w.writeEndElement();
+}
+
+// A person's control cards: the first with its punching system, then the others kept.
+void WriteCards(QXmlStreamWriter& w, const std::string& card, const Attributes& kept) {
+  if (card.empty()) return;
+  w.writeStartElement("ControlCard");
+  if (std::string punch = AttributeValue(kept, "punch"); !punch.empty()) w.writeAttribute("punchingSystem", Q(punch));
+  w.writeCharacters(Q(card));
+  w.writeEndElement();
+  for (const auto& [name, value] : kept)
+    if (name == "card") w.writeTextElement("ControlCard", Q(value));
 }
 
 Text Bib(const TEntrantRec& r) {
@@ -193,30 +249,56 @@ void WriteTeamHead(QXmlStreamWriter& w, const Data& d, std::int32_t ref, const T
   w.writeTextElement("BibNumber", W(Bib(r)));
 }
 
+// A person entrant's ids and what was kept of it.
+struct PersonIds {
+  const IdEntry* id = nullptr;
+  Attributes kept;
+  std::string entry_id() const { return id ? id->extra.substr(0, id->extra.find('\t')) : std::string(); }
+};
+PersonIds PersonOf(const Data& d, char kind, const Text& local, const TEntrantRec& r) {
+  return {EntrantId(d, kind, local, r), Kept(d, kind, local, IofIdCheck(r))};
+}
+
 // The head of a person in a start or result list: the entry id, the person and the club; the
 // person's ids, for what follows.
-const IdEntry* WritePersonHead(QXmlStreamWriter& w, const Data& d, std::int32_t ref, const TEntrantRec& r) {
-  const IdEntry* person = EntrantId(d, kIdPerson, EntrantLocal(ref), r);
-  if (person && !person->extra.empty()) w.writeTextElement("EntryId", Q(person->extra.substr(0, person->extra.find('\t'))));
-  WritePerson(w, person, r.StageName[0].get());
+PersonIds WritePersonHead(QXmlStreamWriter& w, const Data& d, std::int32_t ref, const TEntrantRec& r) {
+  PersonIds person = PersonOf(d, kIdPerson, EntrantLocal(ref), r);
+  WriteText(w, "EntryId", person.entry_id());
+  WritePerson(w, person.id, person.kept, r.StageName[0].get());
   WriteClubRef(w, d, r.ClubRef);
   return person;
+}
+
+// A team member: the person, and the card its id keeps.
+void WriteMember(QXmlStreamWriter& w, const PersonIds& member, const Text& stored) {
+  WritePerson(w, member.id, member.kept, stored);
+}
+std::string MemberCard(const PersonIds& member) { return member.id ? member.id->extra : std::string(); }
+
+// An entrant's own course of a stage, where it is not its class's (a fork).
+void WriteOwnCourse(QXmlStreamWriter& w, const Data& d, const TKlassRec& k, const TEntrantRec& r, int stage) {
+  Text course = r.EntrantCourse[stage - 1].get();
+  if (course.empty() || course == k.Bana[stage - 1].get()) return;
+  const IdEntry* id = Id(d, kIdCourse, course);
+  w.writeStartElement("Course");
+  w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(course));
+  w.writeEndElement();
+}
+
+void WriteRaces(QXmlStreamWriter& w, const char* element, const Attributes& kept) {
+  for (int race : Races(kept)) w.writeTextElement(element, QString::number(race));
 }
 
 // --- The messages --------------------------------------------------------------------------------
 
 int WriteOrganisations(QXmlStreamWriter& w, const Data& d) {
+  int n = 0;
   for (const auto& [ref, c] : d.clubs) {
-    w.writeStartElement("Organisation");
-    w.writeAttribute("type", "Club");
-    const IdEntry* id = Id(d, kIdClub, c.ClubName.get());
-    if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
-    else if (c.ClubNumber > 0) w.writeTextElement("Id", QString::number(c.ClubNumber));
-    w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(DisplayName(false, c.ClubName.get())));
-    if (!c.ClubCode.empty()) w.writeTextElement("ShortName", W(c.ClubCode.get()));
-    w.writeEndElement();
+    if (c.ClubName.get() == kEmptyKey) continue;  // the club of entrants without one
+    WriteOrganisation(w, d, c, true);
+    ++n;
   }
-  return static_cast<int>(d.clubs.size());
+  return n;
 }
 
 int WriteClasses(QXmlStreamWriter& w, const Data& d) {
@@ -234,29 +316,31 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
       ++n;
       if (IsRelayClass(k)) {
         w.writeStartElement("TeamEntry");
-        const IdEntry* team = EntrantId(d, kIdTeam, EntrantLocal(ref), r);
-        if (team && !team->id.empty()) w.writeTextElement("Id", Q(team->id));
-        w.writeTextElement("Name", team && !team->full_name.empty() ? Q(team->full_name) : W(Trim(r.TeamOrRanking.get())));
+        PersonIds team = PersonOf(d, kIdTeam, EntrantLocal(ref), r);
+        if (team.id && !team.id->id.empty()) w.writeTextElement("Id", Q(team.id->id));
+        w.writeTextElement("Name", team.id && !team.id->full_name.empty() ? Q(team.id->full_name) : W(Trim(r.TeamOrRanking.get())));
         WriteClubRef(w, d, r.ClubRef);
         for (int leg = 1; leg <= std::clamp<int>(k.StrNr, 1, 5); ++leg) {
-          const IdEntry* member = EntrantId(d, kIdMember, MemberLocal(ref, leg), r);
+          PersonIds member = PersonOf(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamEntryPerson");
-          WritePerson(w, member, r.StageName[leg - 1].get());
+          WriteMember(w, member, r.StageName[leg - 1].get());
           w.writeTextElement("Leg", QString::number(leg));
-          if (member && !member->extra.empty()) w.writeTextElement("ControlCard", Q(member->extra));
+          WriteCards(w, MemberCard(member), member.kept);
           w.writeEndElement();
         }
         WriteClassRef(w, d, k);
+        WriteRaces(w, "Race", team.kept);
         w.writeEndElement();
         continue;
       }
       w.writeStartElement("PersonEntry");
-      const IdEntry* person = EntrantId(d, kIdPerson, EntrantLocal(ref), r);
-      if (person && !person->extra.empty()) w.writeTextElement("Id", Q(person->extra.substr(0, person->extra.find('\t'))));
-      WritePerson(w, person, r.StageName[0].get());
+      PersonIds person = PersonOf(d, kIdPerson, EntrantLocal(ref), r);
+      WriteText(w, "Id", person.entry_id());
+      WritePerson(w, person.id, person.kept, r.StageName[0].get());
       WriteClubRef(w, d, r.ClubRef);
-      if (std::string card = Card(r, person); !card.empty()) w.writeTextElement("ControlCard", Q(card));
+      WriteCards(w, Card(r, person.id), person.kept);
       WriteClassRef(w, d, k);
+      WriteRaces(w, "RaceNumber", person.kept);
       w.writeEndElement();
     }
   }
@@ -277,15 +361,16 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
         w.writeStartElement("TeamStart");
         WriteTeamHead(w, d, ref, r);
         for (int leg = 1; leg <= std::clamp<int>(k.StrNr, 1, 5); ++leg) {
-          const IdEntry* member = EntrantId(d, kIdMember, MemberLocal(ref, leg), r);
+          PersonIds member = PersonOf(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamMemberStart");
-          WritePerson(w, member, r.StageName[leg - 1].get());
+          WriteMember(w, member, r.StageName[leg - 1].get());
           w.writeStartElement("Start");
           w.writeTextElement("Leg", QString::number(leg));
           std::int32_t start = r.StartTime[leg - 1];
           if (start >= 0 && start < kStatusBase && (leg == 1 || start > 0))
             w.writeTextElement("StartTime", DayTime(d, ZeroTime(leg) + k.FrstStTid[leg - 1] + start));
-          if (member && !member->extra.empty()) w.writeTextElement("ControlCard", Q(member->extra));
+          WriteOwnCourse(w, d, k, r, leg);
+          WriteCards(w, MemberCard(member), member.kept);
           w.writeEndElement();
           w.writeEndElement();
         }
@@ -293,12 +378,13 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
         continue;
       }
       w.writeStartElement("PersonStart");
-      const IdEntry* person = WritePersonHead(w, d, ref, r);
+      PersonIds person = WritePersonHead(w, d, ref, r);
       w.writeStartElement("Start");
       w.writeTextElement("BibNumber", W(Bib(r)));
       std::int32_t start = r.StartTime[s - 1];
       if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(s) + k.FrstStTid[s - 1] + start));
-      if (std::string card = Card(r, person); !card.empty()) w.writeTextElement("ControlCard", Q(card));
+      WriteOwnCourse(w, d, k, r, s);
+      WriteCards(w, Card(r, person.id), person.kept);
       w.writeEndElement();
       w.writeEndElement();
     }
@@ -328,9 +414,9 @@ int WriteResults(QXmlStreamWriter& w, const Data& d) {
         WriteTeamHead(w, d, ref, r);
         int legs = std::clamp<int>(k.StrNr, 1, 5);
         for (int leg = 1; leg <= legs; ++leg) {
-          const IdEntry* member = EntrantId(d, kIdMember, MemberLocal(ref, leg), r);
+          PersonIds member = PersonOf(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamMemberResult");
-          WritePerson(w, member, r.StageName[leg - 1].get());
+          WriteMember(w, member, r.StageName[leg - 1].get());
           w.writeStartElement("Result");
           w.writeTextElement("Leg", QString::number(leg));
           WriteRaceTimes(w, d, k, r, leg);
@@ -345,7 +431,7 @@ int WriteResults(QXmlStreamWriter& w, const Data& d) {
             w.writeTextElement("Status", StatusText(r.RunTime[0][0]));
             w.writeEndElement();
           }
-          if (member && !member->extra.empty()) w.writeTextElement("ControlCard", Q(member->extra));
+          WriteCards(w, MemberCard(member), member.kept);
           w.writeEndElement();
           w.writeEndElement();
         }
@@ -353,7 +439,7 @@ int WriteResults(QXmlStreamWriter& w, const Data& d) {
         continue;
       }
       w.writeStartElement("PersonResult");
-      const IdEntry* person = WritePersonHead(w, d, ref, r);
+      PersonIds person = WritePersonHead(w, d, ref, r);
       w.writeStartElement("Result");
       w.writeTextElement("BibNumber", W(Bib(r)));
       WriteRaceTimes(w, d, k, r, s);
@@ -372,7 +458,7 @@ int WriteResults(QXmlStreamWriter& w, const Data& d) {
         w.writeTextElement("Status", StatusText(r.RunTime[0][0]));
         w.writeEndElement();
       }
-      if (std::string card = Card(r, person); !card.empty()) w.writeTextElement("ControlCard", Q(card));
+      WriteCards(w, Card(r, person.id), person.kept);
       w.writeEndElement();
       w.writeEndElement();
     }
@@ -405,10 +491,22 @@ int WriteCourseData(QXmlStreamWriter& w, const Data& d) {
     std::string cid = control_id(c.KodNr.get());
     w.writeTextElement("Id", Q(cid));
     written.insert(cid);
-    if (c.posX != 0 || c.posY != 0) {
+    const Attributes kept = Kept(d, kIdControl, c.KodNr.get());
+    if (std::string lng = AttributeValue(kept, "lng"); !lng.empty()) {
+      w.writeEmptyElement("Position");
+      w.writeAttribute("lng", Q(lng));
+      w.writeAttribute("lat", Q(AttributeValue(kept, "lat")));
+      if (std::string alt = AttributeValue(kept, "alt"); !alt.empty()) w.writeAttribute("alt", Q(alt));
+    }
+    // The position as the message wrote it, while the register still holds it (in whole units).
+    std::string x = AttributeValue(kept, "x"), y = AttributeValue(kept, "y");
+    if (std::lround(DoubleOf(x)) != c.posX || std::lround(DoubleOf(y)) != c.posY) x.clear();
+    if (x.empty() && (c.posX != 0 || c.posY != 0)) x = std::to_string(c.posX), y = std::to_string(c.posY);
+    if (!x.empty()) {
       w.writeEmptyElement("MapPosition");
-      w.writeAttribute("x", QString::number(c.posX));
-      w.writeAttribute("y", QString::number(c.posY));
+      w.writeAttribute("x", Q(x));
+      w.writeAttribute("y", Q(y));
+      if (std::string unit = AttributeValue(kept, "unit"); !unit.empty()) w.writeAttribute("unit", Q(unit));
     }
     w.writeEndElement();
     ++n;
@@ -441,28 +539,42 @@ int WriteCourseData(QXmlStreamWriter& w, const Data& d) {
         w.writeTextElement("Id", Q(point));
         w.writeEndElement();
       }
+  auto course_control = [&](const char* type, const std::string& control, const std::string& score) {
+    w.writeStartElement("CourseControl");
+    w.writeAttribute("type", type);
+    w.writeTextElement("Control", Q(control));
+    WriteText(w, "Score", score);
+    w.writeEndElement();
+  };
   for (const CourseOut& c : courses) {
     const IdEntry* id = Id(d, kIdCourse, c.rec.Bana.get());
+    CourseExtra extra = CourseExtraOf(Kept(d, kIdCourse, c.rec.Bana.get()));
+    // A course changed in the program since: its kept points no longer know their places.
+    if (extra.count != c.rec.Antal) extra.crossings.clear(), extra.types.clear(), extra.scores.clear();
     w.writeStartElement("Course");
-    if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
+    if (id && !id->id.empty()) WriteId(w, "Id", id->id, extra.id_type);
     w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(c.rec.Bana.get()));
+    WriteText(w, "CourseFamily", extra.family);
     std::int32_t length = c.rec.BanSize[std::clamp<int>(InfoRec.MellanTid, 0, 25)];
     if (length > 0) w.writeTextElement("Length", QString::number(length));
     if (c.rec.Rise > 0) w.writeTextElement("Climb", QString::number(c.rec.Rise));
-    w.writeStartElement("CourseControl");
-    w.writeAttribute("type", "Start");
-    w.writeTextElement("Control", Q(c.start));
-    w.writeEndElement();
-    for (int i = 0; i < std::clamp<int>(c.rec.Antal, 0, kMaxCourseControls); ++i) {
-      w.writeStartElement("CourseControl");
-      w.writeAttribute("type", "Control");
-      w.writeTextElement("Control", Q(control_id(c.rec.KodNr[i].get())));
-      w.writeEndElement();
+    course_control("Start", c.start, {});
+    const int count = std::clamp<int>(c.rec.Antal, 0, kMaxCourseControls);
+    auto crossings_before = [&](int i) {
+      for (const CourseExtra::Crossing& x : extra.crossings)
+        if (x.before == i || (i == count && x.before > count)) course_control("CrossingPoint", x.control, x.score);
+    };
+    for (int i = 0; i < count; ++i) {
+      crossings_before(i);
+      std::string type = "Control", score;
+      for (const auto& [at, t] : extra.types)
+        if (at == i) type = t;
+      for (const auto& [at, sc] : extra.scores)
+        if (at == i) score = sc;
+      course_control(type.c_str(), control_id(c.rec.KodNr[i].get()), score);
     }
-    w.writeStartElement("CourseControl");
-    w.writeAttribute("type", "Finish");
-    w.writeTextElement("Control", Q(c.finish));
-    w.writeEndElement();
+    crossings_before(count);
+    course_control("Finish", c.finish, {});
     w.writeEndElement();
     ++n;
   }

@@ -23,6 +23,22 @@ int StandIn(char32_t cp) {
   }
 }
 
+// The plain form of a character whose Windows-1252 byte is a DOS letter's (base/text.h).
+const char* PlainForm(int win) {
+  switch (win) {
+    case 0x82: return ",";   // ‚
+    case 0x84:               // „
+    case 0x94: return "\"";  // ”
+    case 0x86: return "+";   // †
+    case 0x8E: return "Z";   // Ž
+    case 0x91:               // ‘
+    case 0x92: return "'";   // ’
+    case 0x99: return "TM";  // ™
+    case 0x9A: return "s";   // š
+    default: return "?";     // the unassigned bytes: C1 controls
+  }
+}
+
 }  // namespace
 
 Converted FromXml(std::string_view utf8) {
@@ -32,6 +48,11 @@ Converted FromXml(std::string_view utf8) {
   for (char32_t cp : s.toUcs4()) {
     int w = platform::Win1252FromCodePoint(cp);
     if (cp == 0xFFFD) w = -1;  // what the decoder made of invalid bytes
+    if (w >= 0 && HasDosLetters(Text(1, static_cast<char>(w)))) {
+      out.replaced = true;
+      out.text += PlainForm(w);
+      continue;
+    }
     if (w >= 0) {
       out.text += static_cast<char>(w);
       continue;

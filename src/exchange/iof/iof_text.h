@@ -5,6 +5,11 @@
 // with marks that Windows-1252 lacks becomes its base letter when that is in the code page
 // ("ř" → "r", "Ł" → "L", "ő" → "o"), a few common signs get their usual stand-in (typographic
 // dashes and quotes already exist in the code page), and everything else becomes "?".
+//
+// Stored texts are read back through the DOS-letter conversion, which turns a whole text into
+// other letters when it holds one of the twelve bytes of the DOS Swedish letters. Windows-1252
+// has characters on some of those bytes (Ž š ’ ‘ „ ” ‚ † ™): those are replaced by their plain
+// form as well (Z s ' " , + TM), so that a text read back is the text stored.
 #pragma once
 
 #include <string>

@@ -10,12 +10,17 @@ Text MapName(std::string_view name, std::size_t width, const Taken& taken) {
   Text cut = up.substr(0, width);
   if (!taken(cut)) return cut;
   for (int n = 2; n < 1000; ++n) {
-    Text suffix = "~" + std::to_string(n);
-    if (suffix.size() >= width) break;
-    Text candidate = up.substr(0, width - suffix.size()) + suffix;
+    Text candidate = NumberedName(up, width, n);
+    if (candidate.empty()) break;
     if (!taken(candidate)) return candidate;
   }
   return {};
+}
+
+Text NumberedName(std::string_view up, std::size_t width, int n) {
+  Text suffix = "~" + std::to_string(n);
+  if (suffix.size() >= width) return {};
+  return Text(up.substr(0, std::min(up.size(), width - suffix.size()))) + suffix;
 }
 
 Text MapControlCode(std::string_view id, const Taken& taken) {

@@ -36,6 +36,9 @@ using Taken = std::function<bool(const Text&)>;
 
 // Rules 1-3 for a name of `width` characters (Windows-1252). Empty when no free name is left.
 Text MapName(std::string_view name, std::size_t width, const Taken& taken);
+// Rule 3's form number `n` (2, 3 ...) of an upper-cased name: its first characters and "~n" in
+// `width` characters. Empty when the number does not fit.
+Text NumberedName(std::string_view up, std::size_t width, int n);
 // Rule 4 for a control id (Windows-1252). Empty when no free code is left.
 Text MapControlCode(std::string_view id, const Taken& taken);
 

@@ -1,10 +1,7 @@
 #include "exchange/iof/record_batch.h"
 
-#include "competition/records/cmp_club_rec.h"
-#include "competition/records/competition_rec.h"
-#include "competition/registers/register_change.h"
+#include "competition/registers/entrants.h"
 #include "exchange/iof/id_register.h"
-#include "storage/efiler.h"
 
 namespace olbrax::iof {
 
@@ -13,11 +10,6 @@ namespace {
 int g_max_records = RecordBatch::kMaxRecords;
 double g_max_seconds = RecordBatch::kMaxSeconds;
 
-// What the batch's records change in memory beside the files: the competition record's counters
-// and the statistics block (41 KB: kept here rather than on the stack).
-TInfoRec g_info;
-TCmpClubRec g_cmp;
-
 }  // namespace
 
 void RecordBatch::SetBounds(int records, double seconds) {
@@ -25,61 +17,62 @@ void RecordBatch::SetBounds(int records, double seconds) {
   g_max_seconds = seconds > 0 ? seconds : kMaxSeconds;
 }
 
+RecordBatch::RecordBatch(IdRegister& ids) : ids_(ids) {
+  batch_.committed = [this] {
+    just_committed_ = true;
+    ids_.Settle(true);
+    records_ = 0;
+    if (committed) committed();
+  };
+  // A box inside the batch (a question, a notice) commits it first, as Commit does.
+  batch_.before_box = [this] { Commit(); };
+}
+
 RecordBatch::~RecordBatch() {
-  if (!open_) return;
-  RollbackTransaction();
+  if (!batch_.open()) return;
+  batch_.Rollback();
   TakeBack();
 }
 
-void RecordBatch::Begin() {
-  g_info = InfoRec;
-  g_cmp = CmpClubRec;
-  if (begun) begun();
-  BeginTransaction();
-  open_ = true;
-  records_ = 0;
-  started_ = std::chrono::steady_clock::now();
-}
-
 void RecordBatch::TakeBack() {
-  InfoRec = g_info;
-  CmpClubRec = g_cmp;
   ids_.Settle(false);
-  open_ = false;
   int lost = records_;
   records_ = 0;
   if (taken_back) taken_back(lost);
 }
 
 bool RecordBatch::Store(const std::function<bool()>& body) {
-  if (!open_) Begin();
-  if (!body()) {
-    // The engine's message has been shown by the step that failed; the rollback must not
-    // replace it in MsgLine.
-    RollbackTransaction();
+  if (!batch_.open()) {
+    if (begun) begun();
+    BeginCountedBatch(batch_);
+    records_ = 0;
+    started_ = std::chrono::steady_clock::now();
+  }
+  if (!body() || batch_.failed()) {
+    // The engine's message has been shown by the step that failed; the rollback keeps it in
+    // MsgLine.
+    batch_.Rollback();
     TakeBack();
     return false;
   }
   ++records_;
   bool due = records_ >= g_max_records ||
              std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count() >= g_max_seconds;
-  return !due || Commit();
+  // A record committed before the statistics failed is stored: the owner stops at the callback.
+  return !due || Commit() || just_committed_;
 }
 
 bool RecordBatch::Commit() {
-  if (!open_) return true;
-  CommitTransaction();
-  if (!IsamOK) {
-    // The engine has rolled every block back already.
-    ReportStorageFailure(StorageFailureText());
-    TakeBack();
+  if (!batch_.open()) return true;
+  just_committed_ = false;
+  if (CommitCountedBatch(batch_)) return true;
+  if (just_committed_) {
+    if (statistics_failed) statistics_failed();
     return false;
   }
-  ids_.Settle(true);
-  open_ = false;
-  records_ = 0;
-  if (committed) committed();
-  return true;
+  // Rolled back by the register layer, the counters in memory with it.
+  TakeBack();
+  return false;
 }
 
 }  // namespace olbrax::iof

@@ -48,6 +48,11 @@ bool ReadElement(QXmlStreamReader& xml, XmlElement& e, int depth, Text& error) {
   return !xml.hasError();
 }
 
+Text OldVersion(const Text& version) {
+  return "Filen \xE4r IOF XML " + (version.empty() ? Text("2") : version) +
+         ": bara IOF XML 3.0 l\xE4ses (be programmet som skrev den om version 3.0)";
+}
+
 Text ParseError(const QXmlStreamReader& xml) {
   return "Felaktig XML p\xE5 rad " + std::to_string(xml.lineNumber()) + ": " +
          FromXml(xml.errorString().toStdString()).text;
@@ -80,7 +85,8 @@ std::vector<const XmlElement*> XmlElement::All(std::string_view child_name) cons
 }
 
 bool IsImportedRoot(std::string_view root) {
-  return root == "OrganisationList" || root == "ClassList" || root == "CourseData" || root == "EntryList";
+  return root == "OrganisationList" || root == "ClassList" || root == "CourseData" || root == "EntryList" ||
+         root == "StartList" || root == "ResultList";
 }
 
 bool ReadIofMessage(std::string_view path, IofMessage& message,
@@ -107,6 +113,11 @@ bool ReadIofMessage(std::string_view path, IofMessage& message,
   xml.setEntityExpansionLimit(64);
   while (!xml.atEnd()) {
     QXmlStreamReader::TokenType t = xml.readNext();
+    // The earlier version of the data standard declares its document type "IOFdata.dtd".
+    if (t == QXmlStreamReader::DTD && xml.dtdSystemId().contains(QLatin1String("IOFdata"), Qt::CaseInsensitive)) {
+      error = OldVersion("2.0.3");
+      return false;
+    }
     if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
       error = "Filen inneh\xE5ller en dokumenttypdeklaration, som inte l\xE4ses";
       return false;
@@ -122,6 +133,17 @@ bool ReadIofMessage(std::string_view path, IofMessage& message,
   for (std::string_view r : kMessageRoots) known = known || r == message.root;
   if (!known) {
     error = "Ok\xE4nt rotelement \"" + FromXml(message.root).text + "\": inget IOF XML 3.0-meddelande";
+    return false;
+  }
+  // The earlier version: no namespace, and its version in an element of its own first.
+  if (xml.namespaceUri().isEmpty()) {
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (xml.isStartElement() && xml.name() == QLatin1String("IOFVersion")) {
+      error = OldVersion(FromXml(Std(xml.attributes().value("version"))).text);
+      return false;
+    }
+    error = "Fel namnrymd \"\": IOF XML 3.0 anv\xE4nder \"" + Text(kNamespace) + "\"";
     return false;
   }
   if (xml.namespaceUri() != QLatin1String(kNamespace.data(), static_cast<qsizetype>(kNamespace.size()))) {
