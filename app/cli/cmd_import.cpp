@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "base/messages.h"
@@ -25,26 +26,43 @@
 namespace olbrax::cli {
 namespace {
 
+// A PDF file that log jobs draw into. A file of the run outlives its jobs: a job begun after
+// another goes on on a new page of it, and the run ends it.
+struct LogFile {
+  std::unique_ptr<print::Canvas> pdf;
+  bool of_run = false;
+  bool begun = false;
+};
+
 // The import log on stdout: every line the log printer draws is printed in UTF-8; with a PDF
-// canvas behind it the pages are also drawn there.
+// file behind it the pages are also drawn there, every page of a job in the one file.
 class StdoutLogCanvas : public print::RecordingCanvas {
  public:
-  // `one_file`: every page of the job goes into the one PDF file, as the PDF printer does.
-  explicit StdoutLogCanvas(std::unique_ptr<print::Canvas> pdf, bool one_file = false)
-      : RecordingCanvas(4961, 7016, 600), pdf_(std::move(pdf)), one_file_(one_file && pdf_) {}
-  bool WritesFile() const override { return one_file_; }
+  explicit StdoutLogCanvas(std::shared_ptr<LogFile> file)
+      : RecordingCanvas(4961, 7016, 600), file_(std::move(file)), pdf_(file_ ? file_->pdf.get() : nullptr) {}
+  bool WritesFile() const override { return pdf_ != nullptr; }
   void NewPage() override {
     RecordingCanvas::NewPage();
     if (pdf_) pdf_->NewPage();
   }
-  bool Begin(std::string_view title) override { return RecordingCanvas::Begin(title) && (!pdf_ || pdf_->Begin(title)); }
+  bool Begin(std::string_view title) override {
+    if (!RecordingCanvas::Begin(title)) return false;
+    if (!pdf_) return true;
+    if (file_->begun) {
+      pdf_->NewPage();
+      return true;
+    }
+    file_->begun = true;
+    return pdf_->Begin(title);
+  }
   void End() override {
-    if (pdf_) pdf_->End();
+    if (pdf_ && !file_->of_run) pdf_->End();
   }
   void SetFont(const print::CanvasFont& font) override {
     RecordingCanvas::SetFont(font);
     if (pdf_) pdf_->SetFont(font);
   }
+  int PageWidth() const override { return pdf_ ? pdf_->PageWidth() : RecordingCanvas::PageWidth(); }
   int PageHeight() const override { return pdf_ ? pdf_->PageHeight() : RecordingCanvas::PageHeight(); }
   int TextWidth(std::string_view t) override { return pdf_ ? pdf_->TextWidth(t) : RecordingCanvas::TextWidth(t); }
   int TextHeight(std::string_view t) override { return pdf_ ? pdf_->TextHeight(t) : RecordingCanvas::TextHeight(t); }
@@ -54,8 +72,8 @@ class StdoutLogCanvas : public print::RecordingCanvas {
   }
 
  private:
-  std::unique_ptr<print::Canvas> pdf_;
-  bool one_file_ = false;
+  std::shared_ptr<LogFile> file_;
+  print::Canvas* pdf_;
 };
 
 int RunImport(Context& ctx) {
@@ -66,22 +84,14 @@ int RunImport(Context& ctx) {
   if (log) log = std::filesystem::absolute(*log).string();
   if (results_log) results_log = std::filesystem::absolute(*results_log).string();
   auto app = EnsureGuiApplication();
-  // Every page of the log is a job of its own: page 1 goes to FILE.pdf, page n to FILE-n.pdf.
-  int jobs = 0;
+  // The import log is a job per page and per stretch between results sections: with --log they all
+  // go into the one file, page after page.
+  std::shared_ptr<LogFile> log_file;
   print::SetCanvasFactory([&](const print::PrinterRequest& r) -> std::unique_ptr<print::Canvas> {
     if (results_log && r.title == "OlBraxW:resultatlogg")
-      return std::make_unique<StdoutLogCanvas>(print::OpenPdfFile(*results_log, r), true);
-    std::unique_ptr<print::Canvas> pdf;
-    if (log) {
-      std::string path = *log;
-      if (++jobs > 1) {
-        auto dot = path.rfind('.');
-        path = (dot == std::string::npos ? path : path.substr(0, dot)) + "-" + std::to_string(jobs) +
-               (dot == std::string::npos ? "" : path.substr(dot));
-      }
-      pdf = print::OpenPdfFile(path, r);
-    }
-    return std::make_unique<StdoutLogCanvas>(std::move(pdf));
+      return std::make_unique<StdoutLogCanvas>(std::make_shared<LogFile>(LogFile{print::OpenPdfFile(*results_log, r)}));
+    if (log && !log_file) log_file = std::make_shared<LogFile>(LogFile{print::OpenPdfFile(*log, r), true});
+    return std::make_unique<StdoutLogCanvas>(log_file);
   });
   std::vector<Text> paths;
   for (const std::string& a : ctx.args) {
@@ -108,6 +118,8 @@ int RunImport(Context& ctx) {
   // The log job ends with the run; should anything have left it open, it is ended here, while the
   // application that draws its pages still exists.
   if (print::LogOpen()) print::LogEnd();
+  if (log_file && log_file->begun) log_file->pdf->End();
+  log_file.reset();
   print::SetCanvasFactory(nullptr);
   if (LastImportRun().no_competition)
     Err("olbrax-cli import: ingen t\xE4vling vald - v\xE4lj en med 'olbrax-cli select N' eller f\xF6r en k\xF6rning med "
