@@ -9,7 +9,7 @@
 
 #include "cli/cli.h"
 #include "cli/gui_app.h"
-#include "platform/qt/qt_printers.h"
+#include "platform/printers.h"
 #include "platform/qt/qtext.h"
 #include "printing/config/configuration.h"
 #include "printing/config/environment_fields.h"
@@ -120,12 +120,7 @@ int RunSet(Context& ctx) {
     values[a.substr(0, eq)] = a.substr(eq + 1);
   }
 
-  auto app = EnsureGuiApplication();  // fonts and printers
-  platform::QtPrinters printers;
-  platform::SetPrinters(&printers);
-  struct Restore {
-    ~Restore() { platform::SetPrinters(nullptr); }
-  } restore;
+  auto app = EnsureGuiApplication();  // fonts
   ConfigLoad(AppSlot, true, "OLBRAX");
   const int current = print ? GeneralSettings.print_env : GeneralSettings.label_env;
   if (!(print ? LoadPrintEnvironment(k) : LoadLabelEnvironment(k))) {

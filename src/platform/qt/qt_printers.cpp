@@ -1,9 +1,9 @@
 #include "platform/qt/qt_printers.h"
 
 #include <QPageLayout>
-#include <algorithm>
 #include <QPrinterInfo>
 
+#include "platform/qt/cups_defaults.h"
 #include "platform/qt/qtext.h"
 
 namespace olbrax::platform {
@@ -26,8 +26,10 @@ PrinterInfo Describe(const QPrinterInfo& q) {
   p.driver = FromQ(q.makeAndModel());
   p.port = FromQ(q.location());
   p.paper_size = PaperCode(q.defaultPageSize());
-  QList<int> resolutions = q.supportedResolutions();
-  p.dpi = resolutions.isEmpty() ? 600 : *std::max_element(resolutions.begin(), resolutions.end());
+  // The resolution the queue is set to, not the finest its driver offers: that is what it prints
+  // with. A queue that names none is taken at the resolution the reports are laid out in.
+  p.dpi = CupsDefaultResolution(q.printerName().toStdString());
+  if (p.dpi <= 0) p.dpi = 600;
   return p;
 }
 
