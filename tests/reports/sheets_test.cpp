@@ -1,6 +1,7 @@
 // Course sheets side by side, running numbers, the stage question of the class descriptions,
 // the control points and the code–course–class cross reference.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "base/messages.h"
@@ -108,13 +109,37 @@ TEST_F(SheetsTest, ClassDescriptionsOfSeveralStagesAskForTheStageAndPrintNothing
 
   ui.numbers = {2};
   EXPECT_EQ(ClassDescriptionsReport(nullptr, PickAll()), ReportResult::kPrinted);
-  EXPECT_EQ(InfoRec.DagStr, 2);
+  EXPECT_TRUE(HasText("2/3"));  // the report's stage in its heading
+  EXPECT_EQ(InfoRec.DagStr, 3);  // the competition's stays
   EXPECT_EQ(pick_title, "V\xE4lj klass(er)");
   // The class's course of stage 2, titled with its leg order and the class.
   EXPECT_TRUE(HasText("2-H21"));
   EXPECT_TRUE(HasText("2-H21 Antal 12 [ 12]"));
   EXPECT_EQ(RowsOfSlot(1).size(), 4u);  // title, the two controls of B, closing row
   EXPECT_TRUE(HasText("Antal utskrivna banor:    1 [   2]"));
+}
+
+// A report prints its own stage; the competition's current stage and intermediate time, which the
+// next results import files its results under, are the same afterwards.
+TEST_F(SheetsTest, NoReportChangesTheCompetitionsStage) {
+  Competition(2);
+  AddControl("31");
+  AddCourse("A", {"31"});
+  AddClass("H21", {"A", "A"}, 4);
+  const std::pair<const char*, std::function<ReportResult()>> reports[] = {
+      {"controls", [&] { return ControlPointsReport(nullptr, PickAll()); }},
+      {"class descriptions", [&] { ui.numbers = {2}; return ClassDescriptionsReport(nullptr, PickAll()); }},
+      {"courses", [&] { return CourseDefinitionsReport(nullptr, PickAll()); }},
+      {"cross reference", [&] { return CodeCourseClassReport(nullptr, PickAll()); }},
+      {"class list", [&] { return ClassListReport(nullptr, PickAll()); }},
+  };
+  for (const auto& [name, run] : reports) {
+    InfoRec.DagStr = 1;
+    InfoRec.MellanTid = 3;
+    EXPECT_EQ(run(), ReportResult::kPrinted) << name;
+    EXPECT_EQ(InfoRec.DagStr, 1) << name;
+    EXPECT_EQ(InfoRec.MellanTid, 3) << name;
+  }
 }
 
 TEST_F(SheetsTest, ClassDescriptionsOfOneStageAskNothing) {
@@ -124,7 +149,7 @@ TEST_F(SheetsTest, ClassDescriptionsOfOneStageAskNothing) {
   AddClass("D10", {"A"}, 3);
   EXPECT_EQ(ClassDescriptionsReport(nullptr, PickAll()), ReportResult::kPrinted);
   EXPECT_TRUE(ui.number_prompts.empty());
-  EXPECT_EQ(InfoRec.DagStr, 1);
+  EXPECT_TRUE(HasText("1/1"));
   EXPECT_TRUE(HasText("D10 [  3] "));  // the class line above the sheet
 }
 

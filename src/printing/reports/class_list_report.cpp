@@ -115,6 +115,7 @@ void ClassBlock() {
 }
 
 ReportResult ClassListReport(platform::Window owner, const Picker& pick) {
+  ReportStage own_stage;
   if (!KlassFile || UsedRecs(KlassFile) <= 0) return ReportResult::kNothing;
   std::vector<std::int32_t> refs = pick(owner, PickKind::kClasses, "V\xE4lj klass(er)", true);
   if (refs.empty()) return ReportResult::kNothing;

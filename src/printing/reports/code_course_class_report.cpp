@@ -54,6 +54,7 @@ int PositionIn(const ClassStage& cs, const Text& code) {
 }  // namespace
 
 ReportResult CodeCourseClassReport(platform::Window owner, const Picker& pick) {
+  ReportStage own_stage;
   if (Count(KontrFile) <= 0 || Count(TrackFile) <= 0) return ReportResult::kNothing;
   if (!MemAvail(kCollectionBytes)) {
     ShowText(1, "Minnet slut f\xF6r variabler");
