@@ -13,6 +13,7 @@
 #include "competition/registers/definitions.h"
 #include "competition/registers/entrants.h"
 #include "competition/registers/register_find.h"
+#include "competition/registers/results.h"
 #include "competition/registers/shared_registers.h"
 #include "exchange/exchange_file.h"
 #include "exchange/exchange_format.h"
@@ -214,17 +215,26 @@ bool RegisterResult(std::int32_t ref, std::int32_t value) {
     MsgLine = "L\xF6ptiden rimlig??" "!.. KmTid=" + TimeText(4, EntrantPace());
     if (!IsStatus(e.StartTime[s - 1])) ShowMsg(1);
   }
+  // The class's best: lowered by a better time; when the best entrant's own time gets slower or
+  // goes, found again from the class's entrants (kept, it named a stale winner).
   auto best = [&](int stage, std::int32_t time) {
-    if (time > 0 && time < kStatusBase && time < KlassRec.SegrTid[stage][d]) {
+    const bool valid = time > 0 && time < kStatusBase;
+    if (valid && time < KlassRec.SegrTid[stage][d]) {
       KlassRec.SegrTid[stage][d] = time;
       KlassRec.SegrNdx[stage][d] = ref;
+      return true;
     }
+    if (KlassRec.SegrNdx[stage][d] != ref || (valid && time == KlassRec.SegrTid[stage][d])) return true;
+    std::int32_t other_time = 0, other = 0;
+    if (!ClassBest(e.ClassRef, stage, d, ref, other_time, other)) return false;
+    const bool mine = valid && time <= other_time;
+    KlassRec.SegrTid[stage][d] = mine ? time : other_time;
+    KlassRec.SegrNdx[stage][d] = mine ? ref : other;
+    return true;
   };
-  if (class_live) {
-    best(0, e.RunTime[0][d]);
-    best(s, e.RunTime[s][d]);
-  }
-  bool stored = class_live ? RewriteEntrantAndClass(ref) : RewriteEntrant(ref);
+  bool stored = !class_live || (best(0, e.RunTime[0][d]) && best(s, e.RunTime[s][d]));
+  if (!stored) ReportStorageFailure(StorageFailureText());
+  stored = stored && (class_live ? RewriteEntrantAndClass(ref) : RewriteEntrant(ref));
   if (!stored) {
     EntrantRec = entrant_before;
     KlassRec = class_before;

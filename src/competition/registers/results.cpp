@@ -6,13 +6,18 @@
 #include "base/messages.h"
 #include "base/times.h"
 #include "competition/records/class_rec.h"
+#include "competition/archive.h"
 #include "competition/records/cmp_club_rec.h"
+#include "competition/records/entrant_rec.h"
+#include "competition/registers/entrants.h"
+#include "competition/registers/register_find.h"
 
 namespace olbrax {
 
 namespace {
 
 constexpr std::int32_t kStatusBase = 5999940;
+constexpr std::int32_t kNoTime = kStatusBase + 8;
 constexpr std::string_view kStatusTexts[9] = {"FULLF\xD6LJ  ", "FELST\xC4MPL ", "UTG\xC5TT    ",
                                                "DISKVAL   ", "UPPFLY.   ", "\xC5TERBUD   ",
                                                "EJUPPG.   ", "EJSTART   ", "EJSTART   "};
@@ -150,6 +155,34 @@ void RelayAllocation(AllocationTable& table) {
     MsgLine = ("Fel i klassdata/banordnfil \"" + WinToDos(KlassRec.Bet.get()) + "\", Banlottningen ej rimlig.").substr(0, 160);
     ShowMsg(201);
   }
+}
+
+bool ClassBest(std::int32_t class_ref, int stage, int d, std::int32_t skip, std::int32_t& time, std::int32_t& ref) {
+  time = kNoTime;
+  ref = 0;
+  if (!EntrantFile) return true;
+  const TEntrantRec saved = EntrantRec;
+  bool ok = true;
+  // The entrant file has no index by class: every record is read, as for a recount.
+  const std::int32_t last = FileLen(EntrantFile) - 1;
+  for (std::int32_t r = 1; r <= last; ++r) {
+    if (r == skip) continue;
+    std::int32_t at = r;
+    bool at_end = false, found = false;
+    FindEntrant(kFindRecord, "", at, at_end, found);
+    if (!IsamOK) {
+      ok = false;
+      break;
+    }
+    if (!found || EntrantRec.ClassRef != class_ref) continue;
+    const std::int32_t t = EntrantRec.RunTime[stage][d];
+    if (t > 0 && t < kStatusBase && t < time) {
+      time = t;
+      ref = r;
+    }
+  }
+  EntrantRec = saved;
+  return ok;
 }
 
 }  // namespace olbrax
