@@ -196,27 +196,40 @@ TEST_F(SheetsTest, CrossReferenceListsCoursesWithPositionsAndTheirClasses) {
   AddControl("M1");
   AddCourse("A", {"T1", "31", "32", "M1"});
   AddCourse("B", {"T1", "32", "M1"});
-  AddClass("H21", {"A", "B"});
-  AddClass("D21", {"B", "A"});
-  std::int32_t ref32 = 0;
+  AddClass("H21", {"A", "B"}, 10);
+  AddClass("D21", {"B", "A"}, 4);
+  // H21 has results in stage 1 already: 3 of its 10 entrants are still without a time.
+  std::int32_t ref = 0;
   bool e, f;
+  FindClassByName(kFindExact, "H21", ref, e, f);
+  KlassRec.Count[1][0] = 3;
+  RewriteClass(ref);
+  std::int32_t ref32 = 0;
   FindControl(kFindExact, "32", ref32, e, f);
   std::int32_t ref_m = 0;
   FindControl(kFindExact, "M1", ref_m, e, f);
-  EXPECT_EQ(CodeCourseClassReport(&ui, PickOf({ref32, ref_m})), ReportResult::kPrinted);
-  // 32 is the second control of A and the first of B (the start is not counted); M1 gets "(M)".
+  std::int32_t ref_t = 0;
+  FindControl(kFindExact, "T1", ref_t, e, f);
+  EXPECT_EQ(CodeCourseClassReport(&ui, PickOf({ref32, ref_m, ref_t})), ReportResult::kPrinted);
+  // 32 is the second control of A and the first of B (the start is not counted); M1 gets "(M)",
+  // the start T1 of both courses "(T)".
   EXPECT_TRUE(HasText("A( 2)"));
   EXPECT_TRUE(HasText("B( 1)"));
   EXPECT_TRUE(HasText("A(M)"));
+  EXPECT_TRUE(HasText("A(T)"));
+  EXPECT_TRUE(HasText("B(T)"));
+  // The visitors are the entrants of the classes that pass it, whatever their results.
+  EXPECT_TRUE(HasText("Antal bes\xF6kande, etapp[1]:  14, etapp[2]:  14"));
   EXPECT_TRUE(HasText("H21[1 "));
   EXPECT_TRUE(HasText("D21[2 "));
   EXPECT_TRUE(HasText("Bana(kontrnr) Klass[etapp]...."));
   EXPECT_TRUE(HasText("Kontroller:   4. Banor:   2. Klasser:   2"));
-  // The description of 32 is numbered by its place in the report; M1 is not numbered.
+  // The description of 32 is numbered by its place in the report; M1 and T1 are not numbered.
   EXPECT_TRUE(HasText(" 1"));
   EXPECT_FALSE(HasText(" 2"));
+  EXPECT_FALSE(HasText(" 3"));
   // The collection shows its progress in the counter window.
-  EXPECT_NE(std::find(ui.counter_lines.begin(), ui.counter_lines.end(), "1:1:Antal kontroller: [  2] \"32\""),
+  EXPECT_NE(std::find(ui.counter_lines.begin(), ui.counter_lines.end(), "1:1:Antal kontroller: [  3] \"32\""),
             ui.counter_lines.end());
   EXPECT_NE(std::find(ui.counter_lines.begin(), ui.counter_lines.end(), "1:3:Antal klasser:2"), ui.counter_lines.end());
 }
@@ -260,6 +273,21 @@ TEST_F(SheetsTest, LongReportsKeepClearOfTheFooterAndClassLinesOfTheirSheet) {
   EXPECT_GE(class_lines, 9 * 3);
   ASSERT_EQ(CodeCourseClassReport(nullptr, PickAll()), ReportResult::kPrinted);
   check("code-course-class");
+  // The column heading's line is as high as its big "Kod": the first description starts below it.
+  const std::vector<Call> texts = Calls(Op::Text);
+  auto kod = std::find_if(texts.begin(), texts.end(), [](const Call& c) { return c.text == "Kod"; });
+  ASSERT_NE(kod, texts.end());
+  EXPECT_GE(Calls(Op::Bitmap).front().y, kod->y + kod->font.pixels);
+  // A control's description, its course lines and its visitors stand on one page.
+  int last_bitmap_page = 0, blocks = 0;
+  for (const Call& c : Canvas().calls) {
+    if (c.op == Op::Bitmap) last_bitmap_page = c.page;
+    if (c.op == Op::Text && c.text.rfind("Antal bes\xF6kande", 0) == 0) {
+      ++blocks;
+      EXPECT_EQ(c.page, last_bitmap_page) << "block " << blocks;
+    }
+  }
+  EXPECT_EQ(blocks, 40);
 }
 
 }  // namespace
