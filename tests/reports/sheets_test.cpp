@@ -60,9 +60,19 @@ TEST_F(SheetsTest, AShorterSheetClosesAtItsOwnEndAndStaysEmptyBesideTheLongerOne
   EXPECT_EQ(lang[13].second, 173);
   EXPECT_EQ(lang[16].second, 58);
   EXPECT_EQ(lang[16].first - lang[15].first, 173);
-  // The titles: course name in cell 1 and the length right-aligned in 7 characters in cell 5.
-  EXPECT_TRUE(HasText("KORT"));
-  EXPECT_TRUE(HasText("   4500"));
+  // The titles: the course name in cell 1 and the length right-aligned in cell 5, each inside its
+  // cell (in the cell font: the title font is too wide for them).
+  const struct {
+    const char* text;
+    int slot, cell;
+  } titles[] = {{"KORT", 1, 1}, {"3100", 1, 5}, {"LANG", 2, 1}, {"4500", 2, 5}};
+  for (const auto& t : titles) {
+    const std::vector<Call> texts = Calls(Op::Text);
+    auto it = std::find_if(texts.begin(), texts.end(), [&](const Call& c) { return c.text == t.text; });
+    ASSERT_NE(it, texts.end()) << t.text;
+    EXPECT_GE(it->x, CellX(t.slot, -t.cell)) << t.text;
+    EXPECT_LE(it->x + Canvas().TextWidth(t.text), CellX(t.slot, t.cell + 1)) << t.text;
+  }
   EXPECT_TRUE(HasText("Antal banor utskrivna:    2 [   2]"));
   EXPECT_TRUE(HasText("Kontrolldefinitioner. (48x72). Skala 1.2"));
 }
