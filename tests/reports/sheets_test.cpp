@@ -244,6 +244,27 @@ TEST_F(SheetsTest, CrossReferenceListsCoursesWithPositionsAndTheirClasses) {
   EXPECT_NE(std::find(ui.counter_lines.begin(), ui.counter_lines.end(), "1:3:Antal klasser:2"), ui.counter_lines.end());
 }
 
+// The hand-drawing forms of the route descriptions: each stands whole on one page, from its heading
+// to its closing frame.
+TEST_F(SheetsTest, ARouteFormThatDoesNotFitTheRestOfThePageStartsTheNextOne) {
+  Competition();
+  for (int n = 1; n <= 5; ++n) AddSymbol("SYM" + std::to_string(n), static_cast<std::uint8_t>(n * 17), n);
+  ASSERT_EQ(RouteDescriptionReport(nullptr, PickAll(), 'b'), ReportResult::kPrinted);
+  const Text frame(60, '=');
+  int forms = 0, page = 0, frames = 0;
+  for (const Call& c : Calls(Op::Text)) {
+    if (c.text.size() > 7 && c.text.compare(3, 4, " SYM") == 0) {
+      ++forms;
+      page = c.page;
+      frames = 0;
+    } else if (c.text == frame && ++frames == 2) {
+      EXPECT_EQ(c.page, page) << "form " << forms;
+    }
+  }
+  EXPECT_EQ(forms, 5);
+  EXPECT_GE(Canvas().pages, 3);
+}
+
 // Every page of a long report: no symbol and no text of the body comes down to the footer rule.
 TEST_F(SheetsTest, LongReportsKeepClearOfTheFooterAndClassLinesOfTheirSheet) {
   Competition();
