@@ -36,6 +36,8 @@ expect 1 labels delete "finns inte"
 expect 2 labels add
 expect 2 labels print --copies 0
 
+expect 2 giro postgiro add --payee Klubben --letter A --reference 12345678901234567
+grep -q "reference takes at most 16" "$HOME/err.txt" || fail "a reference longer than the form's boxes"
 expect 0 giro postgiro add --payee Klubben --letter A --giro 18 --amount 1234 --reference 4711
 expect 1 giro plusgiro add --payee Klubben --letter A
 grep -q '"Klubben_A" Måste vara unik.' "$HOME/err.txt" || fail "duplicate form message"
