@@ -151,6 +151,12 @@ int RunSet(Context& ctx) {
         Err("olbrax-cli config: no printer named \"" + v + "\"");
         return 1;
       }
+      // Only the printer changes: the environment keeps its orientation and paper (the fan-fold
+      // paper of the continuous label layouts, a landscape report).
+      if (setup.devmode_valid) {
+        if (setup.Orientation() == 1 || setup.Orientation() == 2) p->orientation = setup.Orientation();
+        if (setup.PaperSize() > 0) p->paper_size = setup.PaperSize();
+      }
       StorePrinterChoice(chosen, *p);
     } else if (key == "font-large" || key == "font-medium" || key == "font-small") {
       QFont font;

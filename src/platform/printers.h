@@ -17,7 +17,7 @@ struct PrinterInfo {
   std::string driver;  // the make and model
   std::string port;    // where it prints (the location, or the PDF folder)
   int orientation = 1;  // 1 portrait, 2 landscape
-  int paper_size = 9;   // paper size code: 9 A4, 1 Letter, 8 A3, 11 A5, 5 Legal
+  int paper_size = 9;   // paper size code: 9 A4, 1 Letter, 8 A3, 11 A5, 5 Legal, 40 fan-fold 8.5 × 12 in
   int dpi = 600;
   // Default margins in thousandths of an inch: left, top, right, bottom.
   int margins[4] = {1000, 1000, 1000, 1000};

@@ -32,29 +32,37 @@ done
   fail "postgiro add"
 "$cli" giro bankgiro add --payee "SK Tallen" --amount 90 >/dev/null 2>&1 || fail "bankgiro add"
 
-jobs="controls courses class-descriptions code-course-class routes-data routes-summary routes-form class-list labels plusgiro postgiro bankgiro"
+jobs="controls courses class-descriptions code-course-class routes-data routes-summary routes-form class-list labels fanfold plusgiro postgiro bankgiro"
 # print_job KIND [--out FILE]
 print_job() {
   kind=$1
   shift
   case $kind in
     labels) "$cli" labels print "$@" ;;
+    fanfold) "$cli" labels print --env 4 "$@" ;;  # "Löpande 2x12 I", on fan-fold paper
     plusgiro | postgiro | bankgiro) "$cli" giro "$kind" print --env 10 "$@" ;;
     class-descriptions) "$cli" report class-descriptions --stage 1 "$@" ;;
     *) "$cli" report "$kind" "$@" ;;
   esac
 }
 
+# fan_fold FILE: the pages are the 8.5 x 12 inches (612 x 864 points) of fan-fold paper, within 1.5 mm
+# (CUPS passes a custom size in whole millimetres), not A4.
+fan_fold() {
+  pdfinfo "$1" | awk '/^Page size:/ { w = $3 - 612; h = $5 - 864; ok = w * w <= 16 && h * h <= 16 } END { exit !ok }'
+}
+
 for kind in $jobs; do
   print_job "$kind" --out "$T/ref/$kind.pdf" >/dev/null 2>"$T/err" || fail "$kind to the PDF printer: $(cat "$T/err")"
 done
+fan_fold "$T/ref/fanfold.pdf" || fail "fan-fold labels: $(pdfinfo "$T/ref/fanfold.pdf" | grep "Page size")"
 
 # Every job goes to each queue while the queues before it still print.
 queues="olbrax300 olbrax600 olbrax1200 olbrax2400"
 for q in $queues; do
   dpi=${q#olbrax}
   cups_queue "$q" "$dpi"
-  for env in "print 1" "label 1" "label 10"; do
+  for env in "print 1" "label 1" "label 4" "label 10"; do
     # shellcheck disable=SC2086
     "$cli" config set $env printer="$q" >/dev/null 2>&1 || fail "config set $env printer=$q"
   done
@@ -69,6 +77,7 @@ for q in $queues; do
   cups_wait "$q" "$(echo $jobs | wc -w)"
   set -- $(cups_files "$q")
   for kind in $jobs; do
+    [ "$kind" != fanfold ] || fan_fold "$1" || fail "fan-fold labels on $q: $(pdfinfo "$1" | grep "Page size")"
     python3 "$here/pdf_layout.py" same "$T/ref/$kind.pdf" "$1" >"$T/diff" ||
       fail "$kind at ${q#olbrax} dpi differs from the PDF printer's: $(cat "$T/diff")"
     shift

@@ -16,6 +16,7 @@ int PaperCode(const QPageSize& size) {
     case QPageSize::Legal: return 5;
     case QPageSize::A3: return 8;
     case QPageSize::A5: return 11;
+    case QPageSize::FanFoldGerman: return 40;
     default: return 9;
   }
 }

@@ -29,6 +29,7 @@ QPageSize PageSizeFor(int code) {
     case 5: return QPageSize(QPageSize::Legal);
     case 8: return QPageSize(QPageSize::A3);
     case 11: return QPageSize(QPageSize::A5);
+    case 40: return QPageSize(QPageSize::FanFoldGerman);  // fan-fold paper 8.5 × 12 inches
     default: return QPageSize(QPageSize::A4);
   }
 }

@@ -22,7 +22,7 @@ inline constexpr int kLayoutDpi = 600;
 struct PrinterRequest {
   Text device;          // printer name; empty or unknown = the default printer
   int orientation = 1;  // 1 portrait, 2 landscape
-  int paper_size = 9;   // platform paper size code: 9 A4, 1 Letter, 8 A3, 11 A5, 5 Legal
+  int paper_size = 9;   // platform paper size code: 9 A4, 1 Letter, 8 A3, 11 A5, 5 Legal, 40 fan-fold
   Text title;           // the job's title, which also names a PDF file
 };
 
