@@ -11,7 +11,9 @@ trap 'rm -rf "$HOME"' EXIT
 fail() { echo "reports_cli: $*" >&2; exit 1; }
 
 "$cli" new-archive --yes >/dev/null 2>&1 || fail "new-archive"
-"$cli" import "$demo"/*.txt >/dev/null 2>&1 || fail "import"
+"$cli" import "$demo"/*.txt >"$HOME/import.log" 2>&1 || fail "import"
+# The demo's own log is clean, so that a warning in a user's log means something.
+! grep "ej funnen" "$HOME/import.log" || fail "the demo's import log has warnings"
 
 for kind in controls courses code-course-class routes-data routes-summary routes-form class-list; do
   "$cli" report $kind --out "$HOME/$kind.pdf" >/dev/null 2>&1 || fail "report $kind"
