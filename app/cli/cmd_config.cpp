@@ -179,7 +179,7 @@ int RunSet(Context& ctx) {
   // A value the dialog's fields would refuse is refused here too, before anything is stored.
   if (Text why = print ? CheckPrintFields(pf) : CheckLabelFields(lf); !why.empty()) {
     Err("olbrax-cli config: " + why + "; nothing stored");
-    return 1;
+    return 2;  // an invalid argument
   }
   setup = chosen;
   bool stored = print ? StorePrintEnvironment(k, pf) : StoreLabelEnvironment(k, lf);

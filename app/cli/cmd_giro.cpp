@@ -226,8 +226,9 @@ int Print(int kind, const SheetJobOptions& options, const std::optional<std::str
     Err("Utskriften avbruten");
     return 1;
   }
-  Out("Giroblanketter utskrivna: " + std::to_string(n) + " (" + std::to_string(n * SheetState.copies) + " celler p\xE5 " +
-      std::to_string(SheetState.sheet) + " ark)" + (options.out ? " i " + WinFromUtf8(*options.out) : Text()));
+  const int cells = n * SheetState.copies;
+  Out("Giroblanketter utskrivna: " + std::to_string(n) + " (" + std::to_string(cells) + (cells == 1 ? " cell" : " celler") +
+      " p\xE5 " + std::to_string(SheetState.sheet) + " ark)" + (options.out ? " i " + WinFromUtf8(*options.out) : Text()));
   return 0;
 }
 

@@ -31,7 +31,11 @@ first = [w for w in line if round(w[1]) == round(line[0][1])]
 sys.exit(0 if abs(first[2][0] - title[0]) < 72 / 25.4 else f"sort at {title[0]:.1f}, the key {first[2][2]} at {first[2][0]:.1f}")
 PY
 # The demo has two stages: the class descriptions need the stage.
-if "$cli" report class-descriptions --out "$HOME/cd.pdf" >/dev/null 2>"$HOME/err"; then fail "class-descriptions without --stage"; fi
+if "$cli" report class-descriptions --out "$HOME/cd.pdf" >/dev/null 2>"$HOME/err"; then
+  fail "class-descriptions without --stage"
+else
+  [ $? = 2 ] || fail "class-descriptions without --stage: not wrong usage"
+fi
 grep -q "stage 1..2" "$HOME/err" || fail "class-descriptions: no hint about --stage"
 [ ! -e "$HOME/cd.pdf" ] || fail "class-descriptions without --stage wrote a file"
 "$cli" report class-descriptions --stage 2 --only H21,D21 --out "$HOME/cd.pdf" >/dev/null 2>&1 || fail "class-descriptions --stage 2"
