@@ -1,8 +1,9 @@
 // olbrax-cli import FILE...: imports exchange files into the data directory, in the order of
-// their sections as the file dialog orders them; the import log goes to the default printer
-// (the "PDF" printer writes it to the text folder, or $OLBRAX_PDF_DIR). With --results-log the
-// results log is kept while result sections are read, whatever the competition asks for (its
-// stored setting is left as it is), in one PDF file.
+// their sections as the file dialog orders them. The import log goes to stdout, with --log also
+// into one PDF file, and with --print also to the default printer, as in the program (the "PDF"
+// printer writes it to the text folder, or $OLBRAX_PDF_DIR). With --results-log the results log
+// is kept while result sections are read, whatever the competition asks for (its stored setting
+// is left as it is), in one PDF file.
 #include <QGuiApplication>
 #include <climits>
 #include <cstdio>
@@ -34,19 +35,22 @@ struct LogFile {
   bool begun = false;
 };
 
-// The import log on stdout: every line the log printer draws is printed in UTF-8; with a PDF
-// file behind it the pages are also drawn there, every page of a job in the one file.
+// The import log on stdout: every line the log printer draws is printed in UTF-8, and drawn on
+// the pages of a PDF file and of a printer when there are such. Every page of a job goes into the
+// file; on the printer alone, as in the program, every page is a job of its own.
 class StdoutLogCanvas : public print::RecordingCanvas {
  public:
-  explicit StdoutLogCanvas(std::shared_ptr<LogFile> file)
-      : RecordingCanvas(4961, 7016, 600), file_(std::move(file)), pdf_(file_ ? file_->pdf.get() : nullptr) {}
+  StdoutLogCanvas(std::shared_ptr<LogFile> file, std::unique_ptr<print::Canvas> printer)
+      : RecordingCanvas(4961, 7016, 600), file_(std::move(file)), pdf_(file_ ? file_->pdf.get() : nullptr),
+        printer_(std::move(printer)) {}
   bool WritesFile() const override { return pdf_ != nullptr; }
   void NewPage() override {
     RecordingCanvas::NewPage();
     if (pdf_) pdf_->NewPage();
+    if (printer_) printer_->NewPage();
   }
   bool Begin(std::string_view title) override {
-    if (!RecordingCanvas::Begin(title)) return false;
+    if (!RecordingCanvas::Begin(title) || (printer_ && !printer_->Begin(title))) return false;
     if (!pdf_) return true;
     if (file_->begun) {
       pdf_->NewPage();
@@ -57,28 +61,37 @@ class StdoutLogCanvas : public print::RecordingCanvas {
   }
   void End() override {
     if (pdf_ && !file_->of_run) pdf_->End();
+    if (printer_) printer_->End();
   }
   void SetFont(const print::CanvasFont& font) override {
     RecordingCanvas::SetFont(font);
     if (pdf_) pdf_->SetFont(font);
+    if (printer_) printer_->SetFont(font);
   }
-  int PageWidth() const override { return pdf_ ? pdf_->PageWidth() : RecordingCanvas::PageWidth(); }
-  int PageHeight() const override { return pdf_ ? pdf_->PageHeight() : RecordingCanvas::PageHeight(); }
-  int TextWidth(std::string_view t) override { return pdf_ ? pdf_->TextWidth(t) : RecordingCanvas::TextWidth(t); }
-  int TextHeight(std::string_view t) override { return pdf_ ? pdf_->TextHeight(t) : RecordingCanvas::TextHeight(t); }
+  int PageWidth() const override { return Measured() ? Measured()->PageWidth() : RecordingCanvas::PageWidth(); }
+  int PageHeight() const override { return Measured() ? Measured()->PageHeight() : RecordingCanvas::PageHeight(); }
+  int TextWidth(std::string_view t) override { return Measured() ? Measured()->TextWidth(t) : RecordingCanvas::TextWidth(t); }
+  int TextHeight(std::string_view t) override {
+    return Measured() ? Measured()->TextHeight(t) : RecordingCanvas::TextHeight(t);
+  }
   void DrawText(int x, int y, std::string_view text) override {
     std::printf("%s\n", Utf8FromWin(text).c_str());
     if (pdf_) pdf_->DrawText(x, y, text);
+    if (printer_) printer_->DrawText(x, y, text);
   }
 
  private:
+  // The page the log is measured on: the file's, else the printer's (both are laid out alike).
+  print::Canvas* Measured() const { return pdf_ ? pdf_ : printer_.get(); }
   std::shared_ptr<LogFile> file_;
   print::Canvas* pdf_;
+  std::unique_ptr<print::Canvas> printer_;
 };
 
 int RunImport(Context& ctx) {
   std::optional<std::string> log = TakeOption(ctx.args, "--log");
   std::optional<std::string> results_log = TakeOption(ctx.args, "--results-log");
+  const bool on_printer = TakeFlag(ctx.args, "--print");
   if (ctx.args.empty()) return Usage("import");
   // Paths are taken before the configuration is loaded, which enters the remembered directory.
   if (log) log = std::filesystem::absolute(*log).string();
@@ -86,12 +99,15 @@ int RunImport(Context& ctx) {
   auto app = EnsureGuiApplication();
   // The import log is a job per page and per stretch between results sections: with --log they all
   // go into the one file, page after page.
+  // With --print every log job goes to the default printer too, as in the program.
   std::shared_ptr<LogFile> log_file;
   print::SetCanvasFactory([&](const print::PrinterRequest& r) -> std::unique_ptr<print::Canvas> {
+    std::unique_ptr<print::Canvas> printer = on_printer ? print::OpenPrinterCanvas(r) : nullptr;
     if (results_log && r.title == "OlBraxW:resultatlogg")
-      return std::make_unique<StdoutLogCanvas>(std::make_shared<LogFile>(LogFile{print::OpenPdfFile(*results_log, r)}));
+      return std::make_unique<StdoutLogCanvas>(std::make_shared<LogFile>(LogFile{print::OpenPdfFile(*results_log, r)}),
+                                               std::move(printer));
     if (log && !log_file) log_file = std::make_shared<LogFile>(LogFile{print::OpenPdfFile(*log, r), true});
-    return std::make_unique<StdoutLogCanvas>(log_file);
+    return std::make_unique<StdoutLogCanvas>(log_file, std::move(printer));
   });
   std::vector<Text> paths;
   for (const std::string& a : ctx.args) {
@@ -128,8 +144,10 @@ int RunImport(Context& ctx) {
   return ok && ArchiveOpen && LastImportRun().complete ? 0 : 1;
 }
 
-Registrar reg({"import", "FILE... [--log FILE.pdf] [--results-log FILE.pdf]",
-               "import exchange files; the import log (and the results log) go to stdout", RunImport});
+Registrar reg({"import", "FILE... [--log FILE.pdf] [--results-log FILE.pdf] [--print]",
+               "import exchange files; the import log (and the results log) go to stdout, with --print also to "
+               "the default printer",
+               RunImport});
 
 }  // namespace
 }  // namespace olbrax::cli

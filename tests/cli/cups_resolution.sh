@@ -3,8 +3,9 @@
 # resolution: each is printed through cups-pdf queues set to 300, 600, 1,200 and 2,400 dpi (a
 # private cupsd) and into a PDF file by the PDF printer; the pages and the places of the texts
 # must agree within 1 mm. The queue's own resolution is what the environment takes from it, and
-# a queue named by the environments is not reported missing. Skipped with a message where CUPS
-# cannot run.
+# a queue named by the environments is not reported missing. The demo's results log, printed on
+# the default queue, has a sheet per log page, as in its PDF file. Skipped with a message where
+# CUPS cannot run.
 set -eu
 cli=$1
 demo=$2
@@ -73,8 +74,21 @@ for q in $queues; do
     ! grep -q "finns inte" "$T/err" || fail "$kind on $q: $(grep "finns inte" "$T/err")"
   done
 done
+# The results log on the default printer: every page of the log on one sheet, as in its file.
+lpadmin -d olbrax1200 2>/dev/null || fail "lpadmin -d olbrax1200"
+HOME="$T/logs"
+mkdir -p "$HOME"
+"$cli" new-archive --yes >/dev/null 2>&1 || fail "new-archive for the logs"
+"$cli" import "$demo"/*.txt --results-log "$T/ref/resultatlogg.pdf" --print >/dev/null 2>"$T/err" ||
+  fail "import --print: $(cat "$T/err")"
+pages=$(pdfinfo "$T/ref/resultatlogg.pdf" | awk '/^Pages:/ { print $2 }')
+[ "$(pdftotext "$T/ref/resultatlogg.pdf" - | grep -c "Logg dag:")" = "$pages" ] ||
+  fail "the results log's pages are not its sheets"
+
 for q in $queues; do
-  cups_wait "$q" "$(echo $jobs | wc -w)"
+  n=$(echo $jobs | wc -w)
+  [ "$q" != olbrax1200 ] || n=$((n + 3))  # and the import log before and after the results, and the results log
+  cups_wait "$q" $n
   set -- $(cups_files "$q")
   for kind in $jobs; do
     [ "$kind" != fanfold ] || fan_fold "$1" || fail "fan-fold labels on $q: $(pdfinfo "$1" | grep "Page size")"
@@ -83,4 +97,6 @@ for q in $queues; do
     shift
   done
 done
+python3 "$here/pdf_layout.py" same "$T/ref/resultatlogg.pdf" "$(ls "$T"/out/olbrax1200/*resultatlogg*.pdf)" >"$T/diff" ||
+  fail "the results log on the printer differs from its file: $(cat "$T/diff")"
 echo "cups_resolution: ok"

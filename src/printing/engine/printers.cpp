@@ -78,7 +78,10 @@ Text DefaultPrinterName() {
 }
 
 std::unique_ptr<Canvas> OpenCanvas(const PrinterRequest& request) {
-  if (Factory()) return Factory()(request);
+  return Factory() ? Factory()(request) : OpenPrinterCanvas(request);
+}
+
+std::unique_ptr<Canvas> OpenPrinterCanvas(const PrinterRequest& request) {
   Text device = request.device.empty() ? DefaultPrinterName() : request.device;
   if (device != kPdfPrinter) {
     QPrinterInfo info = QPrinterInfo::printerInfo(ToQ(device));

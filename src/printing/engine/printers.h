@@ -33,6 +33,8 @@ Text DefaultPrinterName();
 
 // Opens a canvas for a job; null when the printer cannot be opened.
 std::unique_ptr<Canvas> OpenCanvas(const PrinterRequest& request);
+// The same on the printer itself, whatever canvas factory is set.
+std::unique_ptr<Canvas> OpenPrinterCanvas(const PrinterRequest& request);
 
 // A canvas writing the job to the PDF file at `path` (UTF-8), replacing it.
 std::unique_ptr<Canvas> OpenPdfFile(const std::string& path, const PrinterRequest& request);
