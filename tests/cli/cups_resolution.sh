@@ -25,7 +25,7 @@ unset XDG_CONFIG_HOME XDG_DOCUMENTS_DIR || true
 
 "$cli" new-archive --yes >/dev/null 2>&1 || fail "new-archive"
 "$cli" import "$demo"/*.txt >/dev/null 2>&1 || fail "import"
-for club in "OK Ravinen\nSkogsv\303\244gen 1\n10000 Mossen" "IFK Mossen\nBox 12\n12345 Mossen" "SK Tallen\nTallv\303\244gen 3\n23456 Tallby"; do
+for club in "OK Ravinen\nSkogsvägen 1\n10000 Mossen" "IFK Mossen\nBox 12\n12345 Mossen" "SK Tallen\nTallvägen 3\n23456 Tallby"; do
   "$cli" labels add "$club" >/dev/null 2>&1 || fail "labels add"
 done
 "$cli" giro plusgiro add --payee "OK Ravinen" --letter A --giro 12345-5 --amount 150 >/dev/null 2>&1 || fail "plusgiro add"
