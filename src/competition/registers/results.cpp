@@ -157,15 +157,30 @@ void RelayAllocation(AllocationTable& table) {
   }
 }
 
-bool ClassBest(std::int32_t class_ref, int stage, int d, std::int32_t skip, std::int32_t& time, std::int32_t& ref) {
-  time = kNoTime;
-  ref = 0;
+bool EntrantsOfClasses(std::map<std::int32_t, std::vector<std::int32_t>>& out) {
+  out.clear();
   if (!EntrantFile) return true;
   const TEntrantRec saved = EntrantRec;
   bool ok = true;
-  // The entrant file has no index by class: every record is read, as for a recount.
   const std::int32_t last = FileLen(EntrantFile) - 1;
-  for (std::int32_t r = 1; r <= last; ++r) {
+  for (std::int32_t r = 1; r <= last && ok; ++r) {
+    std::int32_t at = r;
+    bool at_end = false, found = false;
+    FindEntrant(kFindRecord, "", at, at_end, found);
+    ok = IsamOK;
+    if (ok && found) out[EntrantRec.ClassRef].push_back(r);
+  }
+  EntrantRec = saved;
+  return ok;
+}
+
+bool ClassBest(const std::vector<std::int32_t>& refs, int stage, int d, std::int32_t skip, std::int32_t& time,
+               std::int32_t& ref) {
+  time = kNoTime;
+  ref = 0;
+  const TEntrantRec saved = EntrantRec;
+  bool ok = true;
+  for (std::int32_t r : refs) {
     if (r == skip) continue;
     std::int32_t at = r;
     bool at_end = false, found = false;
@@ -174,8 +189,7 @@ bool ClassBest(std::int32_t class_ref, int stage, int d, std::int32_t skip, std:
       ok = false;
       break;
     }
-    if (!found || EntrantRec.ClassRef != class_ref) continue;
-    const std::int32_t t = EntrantRec.RunTime[stage][d];
+    const std::int32_t t = found ? EntrantRec.RunTime[stage][d] : 0;
     if (t > 0 && t < kStatusBase && t < time) {
       time = t;
       ref = r;
