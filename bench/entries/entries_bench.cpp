@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     return [later](std::ofstream& out) {
       out << "*Resultat\r\n";
       for (int n = 1; n <= 3200; ++n) {
-        char clock[8];
+        char clock[16];
         std::snprintf(clock, sizeof clock, "%03d%02d", 20 + later + n % 15, (n * 7) % 60);
         out << n << " " << clock << "\r\n";
       }
