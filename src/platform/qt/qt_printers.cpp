@@ -27,10 +27,7 @@ PrinterInfo Describe(const QPrinterInfo& q) {
   p.driver = FromQ(q.makeAndModel());
   p.port = FromQ(q.location());
   p.paper_size = PaperCode(q.defaultPageSize());
-  // The resolution the queue is set to, not the finest its driver offers: that is what it prints
-  // with. A queue that names none is taken at the resolution the reports are laid out in.
-  p.dpi = CupsDefaultResolution(q.printerName().toStdString());
-  if (p.dpi <= 0) p.dpi = 600;
+  p.dpi = 0;  // asked when the printer is chosen
   return p;
 }
 
@@ -41,6 +38,16 @@ std::vector<PrinterInfo> QtPrinters::Printers() {
   for (const QPrinterInfo& q : QPrinterInfo::availablePrinters()) out.push_back(Describe(q));
   out.push_back(PdfPrinter());
   return out;
+}
+
+int QtPrinters::Resolution(const std::string& name) {
+  if (name == kPdfPrinterName) return PdfPrinter().dpi;
+  auto it = resolutions_.find(name);
+  if (it == resolutions_.end()) {
+    int dpi = CupsDefaultResolution(ToQ(name).toStdString());
+    it = resolutions_.emplace(name, dpi > 0 ? dpi : 600).first;
+  }
+  return it->second;
 }
 
 std::optional<PrinterInfo> QtPrinters::Default() {
