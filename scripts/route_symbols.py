@@ -311,7 +311,9 @@ FEATURES = ["BRANT", "TERRASS", "H\u00d6JD", "LITENH\u00d6JD", "S\u00c4NKA", "GR
 WHICH = ["N", "S", "\u00d6", "V", "NO", "NV", "SO", "SV"]
 WHERE = ["FOT", "TOPP", "KANT", "H\u00d6RN", "INRE", "MELLAN", "\u00d6VRE", "NEDRE", "\u00c4NDE", "KORS",
          "N", "S", "\u00d6", "V", "NO", "SV"]
-SIZES = ["1.5", "2", "2.5", "3", "4", "0.5_1", "1_2", "2X3", "3/4", "1.5/2"]
+# Sizes are figures, with "." and, for two of them, "_" or "/": anything else in a column that is
+# not a symbol's key word gets a warning in the import log ("... ej funnen").
+SIZES = ["1.5", "2", "2.5", "3", "4", "0.5_1", "1_2", "2.5_3", "3/4", "1.5/2"]
 START_CODE, FINISH_CODE = "T1", "M1"
 
 
@@ -321,7 +323,7 @@ def control_lines(codes, seed=2027):
     rng = random.Random(seed)
     lines = ["*Kontroller",
              f"{START_CODE},START,,,,,,,,1000,1000",
-             f"{FINISH_CODE},SNITSV,SNITS,SNITS,150 m,SNITS,SNITS,SNITS,M\u00c5L,2000,2000"]
+             f"{FINISH_CODE},SNITSV,SNITS,SNITS,150,SNITS,SNITS,SNITS,M\u00c5L,2000,2000"]
     for i, code in enumerate(codes):
         c = rng.choice(WHICH) if rng.random() < 0.2 else ""
         d = FEATURES[i % len(FEATURES)] if i < len(FEATURES) else rng.choice(FEATURES)

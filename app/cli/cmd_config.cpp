@@ -9,7 +9,7 @@
 
 #include "cli/cli.h"
 #include "cli/gui_app.h"
-#include "platform/qt/qt_printers.h"
+#include "platform/printers.h"
 #include "platform/qt/qtext.h"
 #include "printing/config/configuration.h"
 #include "printing/config/environment_fields.h"
@@ -120,12 +120,7 @@ int RunSet(Context& ctx) {
     values[a.substr(0, eq)] = a.substr(eq + 1);
   }
 
-  auto app = EnsureGuiApplication();  // fonts and printers
-  platform::QtPrinters printers;
-  platform::SetPrinters(&printers);
-  struct Restore {
-    ~Restore() { platform::SetPrinters(nullptr); }
-  } restore;
+  auto app = EnsureGuiApplication();  // fonts
   ConfigLoad(AppSlot, true, "OLBRAX");
   const int current = print ? GeneralSettings.print_env : GeneralSettings.label_env;
   if (!(print ? LoadPrintEnvironment(k) : LoadLabelEnvironment(k))) {
@@ -156,6 +151,12 @@ int RunSet(Context& ctx) {
         Err("olbrax-cli config: no printer named \"" + v + "\"");
         return 1;
       }
+      // Only the printer changes: the environment keeps its orientation and paper (the fan-fold
+      // paper of the continuous label layouts, a landscape report).
+      if (setup.devmode_valid) {
+        if (setup.Orientation() == 1 || setup.Orientation() == 2) p->orientation = setup.Orientation();
+        if (setup.PaperSize() > 0) p->paper_size = setup.PaperSize();
+      }
       StorePrinterChoice(chosen, *p);
     } else if (key == "font-large" || key == "font-medium" || key == "font-small") {
       QFont font;
@@ -178,7 +179,7 @@ int RunSet(Context& ctx) {
   // A value the dialog's fields would refuse is refused here too, before anything is stored.
   if (Text why = print ? CheckPrintFields(pf) : CheckLabelFields(lf); !why.empty()) {
     Err("olbrax-cli config: " + why + "; nothing stored");
-    return 1;
+    return 2;  // an invalid argument
   }
   setup = chosen;
   bool stored = print ? StorePrintEnvironment(k, pf) : StoreLabelEnvironment(k, lf);

@@ -41,7 +41,7 @@ struct FieldOptions {
   bool any() const { return payee || letter || giro || account || amount || message || address || reference; }
 
   // Applies the options given; false (with a message) for an amount that is no whole number of
-  // kronor within the form's range.
+  // kronor within the form's range, or a reference longer than the form's boxes.
   bool Apply(GiroFields& f, int kind) const {
     auto text = [](const std::optional<std::string>& v, Text& field) {
       if (v) field = WinFromUtf8(*v);
@@ -64,6 +64,11 @@ struct FieldOptions {
     text(letter, f.letter);
     text(giro, f.giro);
     text(account, f.own_account);
+    if (reference && WinFromUtf8(*reference).size() > static_cast<std::size_t>(kGiroReferenceMax)) {
+      std::fprintf(stderr, "olbrax-cli giro: --reference takes at most %d characters (the boxes of the form)\n",
+                   kGiroReferenceMax);
+      return false;
+    }
     text(reference, f.reference);
     lines(message, f.message);
     lines(address, f.address);
@@ -221,8 +226,9 @@ int Print(int kind, const SheetJobOptions& options, const std::optional<std::str
     Err("Utskriften avbruten");
     return 1;
   }
-  Out("Giroblanketter utskrivna: " + std::to_string(n) + " (" + std::to_string(n * SheetState.copies) + " celler p\xE5 " +
-      std::to_string(SheetState.sheet) + " ark)" + (options.out ? " i " + WinFromUtf8(*options.out) : Text()));
+  const int cells = n * SheetState.copies;
+  Out("Giroblanketter utskrivna: " + std::to_string(n) + " (" + std::to_string(cells) + (cells == 1 ? " cell" : " celler") +
+      " p\xE5 " + std::to_string(SheetState.sheet) + " ark)" + (options.out ? " i " + WinFromUtf8(*options.out) : Text()));
   return 0;
 }
 

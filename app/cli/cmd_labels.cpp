@@ -20,8 +20,9 @@ namespace olbrax::cli {
 namespace {
 
 // A label text from the command line: UTF-8, lines split by newlines or by the two characters
-// "\n".
-Text LabelText(const std::string& arg) {
+// "\n". False (with a message) for a text longer than a label holds, which the label window does
+// not take either.
+bool LabelText(const std::string& arg, Text& out) {
   std::string lines;
   for (std::size_t i = 0; i < arg.size(); ++i) {
     if (arg[i] == '\\' && i + 1 < arg.size() && arg[i + 1] == 'n') {
@@ -31,7 +32,15 @@ Text LabelText(const std::string& arg) {
       lines += arg[i];
     }
   }
-  return side::EditorText(WinFromUtf8(lines), kLabelTextMax);
+  const Text text = WinFromUtf8(lines);
+  const std::size_t length = side::EditorText(text, text.size() * 2).size();
+  if (length > static_cast<std::size_t>(kLabelTextMax)) {
+    std::fprintf(stderr, "olbrax-cli labels: a label takes at most %d characters, a line end counting as two; this one has %zu\n",
+                 kLabelTextMax, length);
+    return false;
+  }
+  out = side::EditorText(text, kLabelTextMax);
+  return true;
 }
 
 // The label file open for one command.
@@ -214,8 +223,9 @@ int RunLabels(Context& ctx) {
   if (printing) return Print(ctx, options, only, copies);
   LabelFileSession file;
   if (!file.open()) return 1;
-  if (what == "add") return Add(LabelText(ctx.args[1]));
-  if (what == "change") return Change(WinFromUtf8(ctx.args[1]), LabelText(ctx.args[2]));
+  Text text;
+  if (what == "add") return LabelText(ctx.args[1], text) ? Add(text) : 2;
+  if (what == "change") return LabelText(ctx.args[2], text) ? Change(WinFromUtf8(ctx.args[1]), text) : 2;
   if (what == "delete") return Delete(WinFromUtf8(ctx.args[1]));
   for (const auto& [rec, text] : AllLabels()) Out(OneLine(text));
   return 0;

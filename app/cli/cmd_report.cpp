@@ -134,9 +134,10 @@ int RunReport(Context& ctx) {
   for (const Text& name : missing) Err("olbrax-cli report: finns inte: " + name);
   if (!missing.empty()) return 1;
   if (!ctx.ui->number_prompts.empty() && !stage) {
+    // A missing argument: wrong usage.
     Err("olbrax-cli report: t\xE4vlingen har " + IntStr(InfoRec.StrNr, 0) + " etapper; ange --stage 1.." +
         IntStr(InfoRec.StrNr, 0));
-    return 1;
+    return 2;
   }
   // The message line says why (files not open, a stage that does not exist, the short form of
   // the route descriptions); otherwise the register was empty.

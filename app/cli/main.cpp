@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "competition/registers/register_change.h"
 #include "platform/headless_ui.h"
+#include "platform/qt/qt_printers.h"
 
 namespace {
 
@@ -71,6 +72,13 @@ int main(int argc, char** argv) {
   olbrax::platform::SetUi(&g_ui);
   ctx.ui = &g_ui;
   std::signal(SIGINT, OnInterrupt);
+  // The CUPS printers are known before the configuration is read, as in the program: otherwise an
+  // environment's printer counted as missing at every start, although its jobs went to it.
+  olbrax::platform::QtPrinters printers;
+  olbrax::platform::SetPrinters(&printers);
+  struct Unset {
+    ~Unset() { olbrax::platform::SetPrinters(nullptr); }
+  } unset;
 
   for (const auto& c : olbrax::cli::Commands()) {
     if (args[0] == c.name) {

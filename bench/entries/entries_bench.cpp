@@ -1,6 +1,7 @@
 // Imports 3 200 entrants in 80 classes (900 clubs) into a fresh competition, then a result for
-// every entrant, then exports the entrants and the clubs, with the durable journal; reports the
-// time, the flushes and the time per flush of each step.
+// every entrant, then every result again 5 minutes slower (a leader's slower time has its class's
+// best found again among the entrants), then exports the entrants and the clubs, with the durable
+// journal; reports the time, the flushes and the time per flush of each step.
 //
 //   entries_bench [--memory]     (--memory: flushes switched off, the CPU cost)
 #include <QGuiApplication>
@@ -63,19 +64,25 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= 3200; ++n)
       out << "KLUBB " << (n * 7) % 900 << ",K" << n % 80 << ",L\xC4PARE NUMMER " << n << ",,,," << n << "\r\n";
   });
-  std::string results = write("resultat.txt", [](std::ofstream& out) {
-    out << "*Resultat\r\n";
-    // Finish clocks of 20 to 34 minutes after a first start at 0: inside the classes' time window.
-    for (int n = 1; n <= 3200; ++n) {
-      char clock[8];
-      std::snprintf(clock, sizeof clock, "%03d%02d", 20 + n % 15, (n * 7) % 60);
-      out << n << " " << clock << "\r\n";
-    }
-  });
+  // Finish clocks of 20 to 34 minutes after a first start at 0 (inside the classes' time window),
+  // or `later` minutes later.
+  auto finishes = [](int later) {
+    return [later](std::ofstream& out) {
+      out << "*Resultat\r\n";
+      for (int n = 1; n <= 3200; ++n) {
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "%03d%02d", 20 + later + n % 15, (n * 7) % 60);
+        out << n << " " << clock << "\r\n";
+      }
+    };
+  };
+  std::string results = write("resultat.txt", finishes(0));
+  std::string corrected = write("rattade.txt", finishes(5));
   std::printf("%s, 900 clubs, 80 classes\n", durable ? "durable" : "in memory (no flushes)");
   Step("setup: 900 clubs and 80 classes", [&] { ImportFiles(&ui, {setup}); });
   Step("import of 3200 entrants", [&] { ImportFiles(&ui, {entries}); });
   Step("import of 3200 results", [&] { ImportFiles(&ui, {results}); });
+  Step("3200 results again, 5 minutes slower", [&] { ImportFiles(&ui, {corrected}); });
   Step("export of 3200 entrants", [&] { ExportEntrantsTo(&ui, (base / "ut-namn.ol").string(), false, 0); });
   Step("export of 900 clubs", [&] { ExportClubsTo(&ui, (base / "ut-klubbar.ol").string(), false); });
   if (!LastImportRun().complete) std::printf("note: the last import was only partly done\n");

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/times.h"
@@ -13,6 +16,7 @@
 #include "competition/registers/definitions.h"
 #include "competition/registers/entrants.h"
 #include "competition/registers/register_find.h"
+#include "competition/registers/results.h"
 #include "competition/registers/shared_registers.h"
 #include "exchange/exchange_file.h"
 #include "exchange/exchange_format.h"
@@ -24,6 +28,10 @@ namespace {
 
 // The highest stage with results when the section began.
 std::int16_t g_saved_max_dag = 0;
+// The entrants of each class, read once in a results section when a class's best must be found
+// again: the entrant file has no index by class, and reading all of it for every leader whose
+// time got slower made 3 200 corrections take 70 times as long as the results.
+std::optional<std::map<std::int32_t, std::vector<std::int32_t>>> g_class_entrants;
 
 bool IsStatus(std::int32_t t) { return t >= kStatusBase && t <= kNoTime; }
 // As the entrant counters count: a stage without a valid running time.
@@ -105,6 +113,7 @@ bool BeginResults() {
   ClearClassRec();
   ClassState.last_found = 0;  // the buffer holds no stored class now
   g_saved_max_dag = InfoRec.maxDag;
+  g_class_entrants.reset();
   if (InfoRec.maxDag < InfoRec.DagStr) InfoRec.maxDag = InfoRec.DagStr;
   ResultsLogPage = 0;
   ResultsLog(kLogBegin);
@@ -112,6 +121,7 @@ bool BeginResults() {
 }
 
 void EndResults() {
+  g_class_entrants.reset();
   ResultsLog(kLogEnd);
   const int d = Inter();
   const int stage = std::clamp<int>(InfoRec.DagStr, 1, 5);
@@ -214,17 +224,31 @@ bool RegisterResult(std::int32_t ref, std::int32_t value) {
     MsgLine = "L\xF6ptiden rimlig??" "!.. KmTid=" + TimeText(4, EntrantPace());
     if (!IsStatus(e.StartTime[s - 1])) ShowMsg(1);
   }
+  // The class's best: lowered by a better time; when the best entrant's own time gets slower or
+  // goes, found again from the class's entrants (kept, it named a stale winner).
   auto best = [&](int stage, std::int32_t time) {
-    if (time > 0 && time < kStatusBase && time < KlassRec.SegrTid[stage][d]) {
+    const bool valid = time > 0 && time < kStatusBase;
+    if (valid && time < KlassRec.SegrTid[stage][d]) {
       KlassRec.SegrTid[stage][d] = time;
       KlassRec.SegrNdx[stage][d] = ref;
+      return true;
     }
+    if (KlassRec.SegrNdx[stage][d] != ref || (valid && time == KlassRec.SegrTid[stage][d])) return true;
+    if (!g_class_entrants) {
+      std::map<std::int32_t, std::vector<std::int32_t>> entrants;
+      if (!EntrantsOfClasses(entrants)) return false;
+      g_class_entrants = std::move(entrants);
+    }
+    std::int32_t other_time = 0, other = 0;
+    if (!ClassBest((*g_class_entrants)[e.ClassRef], stage, d, ref, other_time, other)) return false;
+    const bool mine = valid && time <= other_time;
+    KlassRec.SegrTid[stage][d] = mine ? time : other_time;
+    KlassRec.SegrNdx[stage][d] = mine ? ref : other;
+    return true;
   };
-  if (class_live) {
-    best(0, e.RunTime[0][d]);
-    best(s, e.RunTime[s][d]);
-  }
-  bool stored = class_live ? RewriteEntrantAndClass(ref) : RewriteEntrant(ref);
+  bool stored = !class_live || (best(0, e.RunTime[0][d]) && best(s, e.RunTime[s][d]));
+  if (!stored) ReportStorageFailure(StorageFailureText());
+  stored = stored && (class_live ? RewriteEntrantAndClass(ref) : RewriteEntrant(ref));
   if (!stored) {
     EntrantRec = entrant_before;
     KlassRec = class_before;

@@ -14,6 +14,8 @@ std::vector<PrinterInfo> PrinterService::Printers() { return {PdfPrinter()}; }
 
 std::optional<PrinterInfo> PrinterService::Default() { return PdfPrinter(); }
 
+int PrinterService::Resolution(const std::string&) { return PdfPrinter().dpi; }
+
 std::optional<PrinterInfo> PrinterService::Find(const std::string& name) {
   for (PrinterInfo& p : Printers())
     if (p.name == name) return p;

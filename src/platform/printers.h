@@ -17,8 +17,8 @@ struct PrinterInfo {
   std::string driver;  // the make and model
   std::string port;    // where it prints (the location, or the PDF folder)
   int orientation = 1;  // 1 portrait, 2 landscape
-  int paper_size = 9;   // paper size code: 9 A4, 1 Letter, 8 A3, 11 A5, 5 Legal
-  int dpi = 600;
+  int paper_size = 9;   // paper size code: 9 A4, 1 Letter, 8 A3, 11 A5, 5 Legal, 40 fan-fold 8.5 × 12 in
+  int dpi = 600;         // 0: not asked yet (PrinterService::Resolution asks)
   // Default margins in thousandths of an inch: left, top, right, bottom.
   int margins[4] = {1000, 1000, 1000, 1000};
 };
@@ -30,6 +30,11 @@ class PrinterService {
   virtual std::vector<PrinterInfo> Printers();
   // The system's default printer ("PDF" when there is no other).
   virtual std::optional<PrinterInfo> Default();
+
+  // The resolution a printer is set to print with, in dots per inch. Asked only for a printer
+  // whose selection is stored, not for every printer listed: it may take a request to the
+  // printer's server.
+  virtual int Resolution(const std::string& name);
 
   std::optional<PrinterInfo> Find(const std::string& name);
   // Selects a printer by name: false (and the selection unchanged) when there is none of that

@@ -71,7 +71,7 @@ TGiroFormDlg::TGiroFormDlg(QWidget* owner, GiroEdit& edit, const char* object_na
   letter_->setToolTip(QString::fromUtf8(
       "ange ev. littera för att skilja på flera blanketter med samma betalningsmottagare"));
   payee_->setGeometry(payee.x(), payee.y(), payee.width() - 50, payee.height());
-  if (names.reference) reference_ = LineField(names.reference, GiroField::Reference, kGiroTextFieldMax, true);
+  if (names.reference) reference_ = LineField(names.reference, GiroField::Reference, kGiroReferenceMax, true);
 
   amount_ = new QSpinBox(this);
   amount_->setObjectName(names.amount);

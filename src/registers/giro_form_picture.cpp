@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "registers/data/giro_fields.h"
 #include "registers/data/giro_record.h"
 
 namespace olbrax {
@@ -11,7 +12,7 @@ namespace {
 // How many character boxes the forms print for a field set in boxes.
 Text BoxSample(int kind, GiroField field) {
   switch (field) {
-    case GiroField::Reference: return Text(14, 'X');
+    case GiroField::Reference: return Text(kGiroReferenceMax, 'X');
     case GiroField::Giro: return Text(10, 'X');
     case GiroField::Amount: return kind == kPostgiro ? "99999999.00" : "999999.00";
     default: return "";

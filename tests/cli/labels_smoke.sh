@@ -33,9 +33,16 @@ expect 0 labels delete "BITMAP$HOME/finns-inte.png"
 expect 0 labels print --copies 3 --out "$HOME/l.pdf"
 grep -q "Etiketter utskrivna: 3" "$HOME/out.txt" || fail "three copies"
 expect 1 labels delete "finns inte"
+# 240 characters fit a label, one more is refused with a reason (it was cut without a word).
+expect 0 labels add "$(printf '%0240d' 7)"
+expect 2 labels add "$(printf '%0241d' 8)"
+grep -q "at most 240 characters" "$HOME/err.txt" || fail "a label longer than 240 characters"
+expect 0 labels delete "$(printf '%030d' 0)"
 expect 2 labels add
 expect 2 labels print --copies 0
 
+expect 2 giro postgiro add --payee Klubben --letter A --reference 12345678901234567
+grep -q "reference takes at most 16" "$HOME/err.txt" || fail "a reference longer than the form's boxes"
 expect 0 giro postgiro add --payee Klubben --letter A --giro 18 --amount 1234 --reference 4711
 expect 1 giro plusgiro add --payee Klubben --letter A
 grep -q '"Klubben_A" Måste vara unik.' "$HOME/err.txt" || fail "duplicate form message"
@@ -47,6 +54,7 @@ expect 0 giro bankgiro add --payee Klubben --amount 0
 expect 0 giro plusgiro list
 grep -q "^18.............. Klubben_A$" "$HOME/out.txt" || fail "list line"
 expect 0 giro postgiro print --env 10 --out "$HOME/g.pdf"
+grep -q "(1 cell p. 1 ark)" "$HOME/out.txt" || fail "one cell: $(cat "$HOME/out.txt")"
 head -c 5 "$HOME/g.pdf" | grep -q "%PDF-" || fail "giro pdf"
 expect 0 giro postgiro change Klubben_A --letter B
 expect 0 giro plusgiro delete Klubben_B

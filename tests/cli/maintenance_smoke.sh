@@ -34,7 +34,7 @@ after=$(for r in clubs districts classes controls courses routes; do "$cli" show
 "$cli" config print 3 2>/dev/null | grep -q "name: Mina listor" || fail "config print"
 set +e
 "$cli" config set label 2 height=-5 >/dev/null 2>&1
-[ $? -eq 1 ] || fail "a negative label height was not refused"
+[ $? -eq 2 ] || fail "a negative label height was not refused as wrong usage"
 "$cli" config set label 2 height=abc >/dev/null 2>&1
 [ $? -eq 2 ] || fail "garbage is wrong usage"
 set -e

@@ -11,14 +11,31 @@ trap 'rm -rf "$HOME"' EXIT
 fail() { echo "reports_cli: $*" >&2; exit 1; }
 
 "$cli" new-archive --yes >/dev/null 2>&1 || fail "new-archive"
-"$cli" import "$demo"/*.txt >/dev/null 2>&1 || fail "import"
+"$cli" import "$demo"/*.txt >"$HOME/import.log" 2>&1 || fail "import"
+# The demo's own log is clean, so that a warning in a user's log means something.
+! grep "ej funnen" "$HOME/import.log" || fail "the demo's import log has warnings"
 
 for kind in controls courses code-course-class routes-data routes-summary routes-form class-list; do
   "$cli" report $kind --out "$HOME/$kind.pdf" >/dev/null 2>&1 || fail "report $kind"
   head -c 5 "$HOME/$kind.pdf" | grep -q "%PDF-" || fail "report $kind: no PDF"
 done
+# The class list is laid out by character positions: the sort key of the first class stands
+# under the column title "sort" (within 1 mm), as it does only in a fixed-pitch font.
+pdftotext -bbox -f 1 -l 1 "$HOME/class-list.pdf" "$HOME/cl.html"
+python3 - "$HOME/cl.html" <<'PY' || fail "class-list: the columns do not stand under their titles"
+import re, sys
+words = [(float(x), float(y), t) for x, y, t in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>(.*?)</word>', open(sys.argv[1]).read())]
+title = next(w for w in words if w[2] == "sort")
+line = sorted((w for w in words if w[1] > title[1] + 1), key=lambda w: (round(w[1]), w[0]))
+first = [w for w in line if round(w[1]) == round(line[0][1])]
+sys.exit(0 if abs(first[2][0] - title[0]) < 72 / 25.4 else f"sort at {title[0]:.1f}, the key {first[2][2]} at {first[2][0]:.1f}")
+PY
 # The demo has two stages: the class descriptions need the stage.
-if "$cli" report class-descriptions --out "$HOME/cd.pdf" >/dev/null 2>"$HOME/err"; then fail "class-descriptions without --stage"; fi
+if "$cli" report class-descriptions --out "$HOME/cd.pdf" >/dev/null 2>"$HOME/err"; then
+  fail "class-descriptions without --stage"
+else
+  [ $? = 2 ] || fail "class-descriptions without --stage: not wrong usage"
+fi
 grep -q "stage 1..2" "$HOME/err" || fail "class-descriptions: no hint about --stage"
 [ ! -e "$HOME/cd.pdf" ] || fail "class-descriptions without --stage wrote a file"
 "$cli" report class-descriptions --stage 2 --only H21,D21 --out "$HOME/cd.pdf" >/dev/null 2>&1 || fail "class-descriptions --stage 2"

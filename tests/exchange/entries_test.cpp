@@ -191,11 +191,12 @@ TEST_F(EntriesTest, ResultsAndTheResultsLog) {
   // D21 is complete with a disqualified runner only: no preliminary winner is announced.
   EXPECT_TRUE(LoggedPart("    ---------------    1..D21 klar!! "));
   EXPECT_FALSE(LoggedPart("Prel.1:a D21"));
-  // The last result completes H21 and the competition.
+  // The last result completes H21 and the competition. ANNA A's 21:00 was corrected to 22:00: the
+  // preliminary winner is CE C with 21:30.
   std::size_t last = At("      0003  H21       CE C                     OK A                     060       081:30    021:30   ");
   ASSERT_LT(last + 4, log.size());
   EXPECT_EQ(log[last + 1].rfind("    ---------------    0..H21 klar!! ", 0), 0u);
-  EXPECT_EQ(log[last + 2].rfind("    Prel.1:a H21 0001 ANNA A OK A 022 -----", 0), 0u);
+  EXPECT_EQ(log[last + 2].rfind("    Prel.1:a H21 0003 CE C OK A 021:30 -----", 0), 0u) << log[last + 2];
   EXPECT_EQ(log[last + 3].rfind("    ---------------    0..T\xE4vlingen klar!! ", 0), 0u);
   EXPECT_EQ(log[last + 4].rfind("    ---------------    0.. ", 0), 0u);
   EXPECT_TRUE(LoggedPart("    Logg dag:1 \""));
@@ -215,9 +216,39 @@ TEST_F(EntriesTest, ResultsAndTheResultsLog) {
   EXPECT_EQ(EntrantRec.RunTime[0][0], 1320);
   FindClassByName(kFindExact, "H21", ref, at_end, found);
   EXPECT_EQ(KlassRec.Count[1][0], 0);
-  EXPECT_EQ(KlassRec.SegrNdx[1][0], 1);
+  EXPECT_EQ(KlassRec.SegrNdx[1][0], 3);
   EXPECT_EQ(InfoRec.maxDag, 1);
   EXPECT_EQ(CounterFaults(), "");
+}
+
+// The class's best follows corrections: a leader whose time gets slower or turns into a status
+// hands the lead to the best of the others, found again from the class's entrants.
+TEST_F(EntriesTest, TheClassBestIsFoundAgainWhenTheLeadersTimeGetsSlowerOrGoes) {
+  Competition();
+  Import("*Klasser\r\n" + ClassLine("H21") + "*Namn\r\nOK A,H21,A,,,,1\r\nOK A,H21,B,,,,2\r\nOK A,H21,C,,,,3\r\n" +
+         "*Emitresultat\r\n1 21 0\r\n2 22 0\r\n3 23 0\r\n");
+  // Running times; minutes 995 are a disqualification, 996 giving up.
+  const struct {
+    const char* line;
+    std::int32_t best_ref, best_time;  // record numbers 1..3 are the entrants 1..3
+  } steps[] = {
+      {"1 22 30", 2, 1320},   // the leader's 21:00 becomes 22:30: B's 22:00 leads
+      {"2 995 0", 1, 1350},   // B disqualified: A's 22:30
+      {"1 24 0", 3, 1380},    // A slower than C
+      {"3 996 0", 1, 1440},   // C gives up: A again
+      {"1 995 0", 0, 5999948},  // nobody has a time
+      {"2 21 30", 2, 1290},
+  };
+  for (const auto& step : steps) {
+    Import(std::string("*Emitresultat\r\n") + step.line + "\r\n");
+    std::int32_t ref = 0;
+    bool at_end, found;
+    FindClassByName(kFindExact, "H21", ref, at_end, found);
+    for (int stage : {0, 1}) {
+      EXPECT_EQ(KlassRec.SegrNdx[stage][0], step.best_ref) << step.line << " stage " << stage;
+      EXPECT_EQ(KlassRec.SegrTid[stage][0], step.best_time) << step.line << " stage " << stage;
+    }
+  }
 }
 
 TEST_F(EntriesTest, RunningTimesAndStatusMinutes) {

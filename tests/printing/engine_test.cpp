@@ -114,6 +114,28 @@ TEST_F(EngineTest, MarginsFollowTheUnitFlag) {
   EXPECT_EQ(requests.back().title, "OlbraxW32:m");
 }
 
+// The margins are lengths on paper: a setup that names another resolution than the job's dots
+// (a printer set to 2,400 dpi) gives them in the job's dots all the same. With three columns the
+// last one ends at the right margin, not past the sheet's edge.
+TEST_F(EngineTest, MarginsAndColumnsStayOnTheSheetWhateverTheResolution) {
+  JobSetup setup;
+  setup.print_quality = setup.y_resolution = 2400;
+  ASSERT_TRUE(printerinit("m", setup, nullptr));
+  EXPECT_EQ(LeftMargin, 300);
+  EXPECT_EQ(TopMargin, 300);
+  EXPECT_EQ(PrintableWidth, kA4Width - 300 - 60);
+  printerexit(0, 0);
+
+  for (int columns : {2, 3, 9}) {
+    setup.columns = columns;
+    ASSERT_TRUE(printerinit("k", setup, nullptr));
+    while (CurrentColumn < columns) ColumnBreak(0, 1, "");
+    EXPECT_EQ(ColumnLeft() + (columns - 1) * ColumnGap + ColumnWidth(), kA4Width - 60 - (PrintableWidth % columns))
+        << columns << " columns";
+    printerexit(0, 0);
+  }
+}
+
 // A page that cannot hold its footer and two lines of the largest font would break again on
 // every break: a top margin of 30 000, or a small font taller than the page, made a print job
 // recurse until the stack overflowed. Such a job is refused before anything is printed.
@@ -337,6 +359,21 @@ TEST_F(EngineTest, LogPrinterStartsAJobPerPage) {
   EXPECT_EQ(canvases[1]->title, ". forts...");
   EXPECT_EQ(ended, static_cast<int>(canvases.size()));
   EXPECT_FALSE(LogOpen());
+}
+
+// A page of the results log, 85 lines of 111 characters after a left edge of six characters, is
+// one sheet of A4: the log takes the pitch that fits (in 10 points the page took two sheets and
+// the lines lost their last 18 characters).
+TEST_F(EngineTest, ALogPageAndItsLinesFitOneSheet) {
+  LogStart("OlBraxW:resultatlogg");
+  const Text line(kLogLineChars, 'W');
+  for (int i = 0; i < kLogPageLines; ++i) LogLine(line);
+  ASSERT_EQ(canvases.size(), 1u) << "the page went on on another sheet";
+  const CanvasFont font = Canvas().Font();
+  EXPECT_EQ(font.face, "Courier New");
+  EXPECT_GE(font.pixels, 50);  // not smaller than it must be: 6 points and more
+  for (const auto& call : TextCalls(Canvas())) EXPECT_LE(call.x + Canvas().TextWidth(call.text), kA4Width);
+  LogEnd();
 }
 
 TEST_F(EngineTest, PdfPrinterWritesOneFilePerJob) {

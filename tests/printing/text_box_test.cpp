@@ -77,9 +77,7 @@ class PdfTextBox : public UiTest {};
 
 TEST_F(PdfTextBox, ThePdfCanvasMeasuresInTenthsOfAMillimetreUnderTheMapping) {
   TempDir dir;
-  PrinterRequest r;
-  r.dpi = 600;
-  std::unique_ptr<print::Canvas> pdf = OpenPdfFile((dir / "t.pdf").string(), r);
+  std::unique_ptr<print::Canvas> pdf = OpenPdfFile((dir / "t.pdf").string(), PrinterRequest{});
   ASSERT_TRUE(pdf->Begin("t"));
   CanvasFont f;
   f.face = "Courier New";

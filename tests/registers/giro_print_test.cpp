@@ -109,6 +109,22 @@ TEST_F(GiroForms, AmountZero) {
   EXPECT_EQ(zeros, 2);
 }
 
+// The reference takes what the postgiro form's boxes hold: 16 characters, whose first box is still
+// on the sheet in the first cell of "Giro/Startkort"; a longer one is cut when it is stored.
+TEST_F(GiroForms, TheReferenceTakesWhatTheFormsBoxesHold) {
+  GiroFields f;
+  f.reference = "ABCDEFGHIJKLMNOPQ";
+  Print(kPostgiro, f);
+  EXPECT_EQ(GiroRec.Referens.get(), "ABCDEFGHIJKLMNOP");
+  int boxes = 0;
+  for (const auto& [text, x, y] : Drawn())
+    if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'Q') {
+      ++boxes;
+      EXPECT_GE(x, 0) << text;
+    }
+  EXPECT_EQ(boxes, kGiroReferenceMax);
+}
+
 TEST_F(GiroForms, TheLetterCodeIsNeverPrintedAndTheReferenceOnlyOnPostgiro) {
   GiroFields f;
   f.payee = "P";

@@ -117,7 +117,8 @@ TEST_F(SheetPrint, CopiesZeroAreAskedOnceAndBecomeOne) {
 
 TEST_F(SheetPrint, ARowBelowThePageGoesToTheNextSheet) {
   env.per_row = 1;
-  env.rows = 12;  // rows 10 to 12 lie below an A4 sheet
+  env.rows = 12;  // rows 10 to 12 lie below an A4 sheet, row 9 ends 6 mm below its edge
+  env.row_pitch = 340;
   env.copies = 1;
   ASSERT_TRUE(Begin());
   for (int i = 1; i <= 10; ++i) PrintOnSheet(Note, "x");
@@ -146,6 +147,35 @@ TEST_F(SheetPrint, AFirstCellOffTheSheetIsRefusedAndNothingPrints) {
     EndSheetPrint();
     EXPECT_EQ(CurrentLabelEnvironment.top, top);
   }
+}
+
+// A label that would be printed half off the sheet refuses the layout before anything is
+// printed, with the cell named: of the default layouts only "Löpande 3x12", whose third column
+// lies at 179.5-259.5 mm of its fan-fold sheet 215.9 mm wide. The others reach at most a quarter
+// of an inch beyond the sheet, as they were made to.
+TEST_F(SheetPrint, ALayoutWithACellOffTheSheetIsRefusedWithTheCellNamed) {
+  const PrinterSetup saved = DefaultPrinterSetup;
+  ASSERT_TRUE(getdefdevmode(DefaultPrinterSetup));  // the environments' device mode holds their paper
+  for (int n = 1; n <= 10; ++n) {
+    DefaultLabelEnvironment(n, CurrentLabelEnvironment, *general_);
+    const bool fan_fold = CurrentLabelEnvironment.setup.PaperSize() == 40;
+    print::SetCanvasFactory([&](const print::PrinterRequest& r) -> std::unique_ptr<print::Canvas> {
+      EXPECT_EQ(r.paper_size, fan_fold ? 40 : 9) << n;
+      canvas = std::make_unique<RecordingCanvas>(fan_fold ? 2159 : kWidth, fan_fold ? 3048 : kHeight, 254);
+      return std::make_unique<ForwardCanvas>(*canvas);
+    });
+    ui.boxes.clear();
+    const bool begun = BeginSheetPrint("etiketter", nullptr);
+    EndSheetPrint();
+    EXPECT_EQ(begun, n != 6) << n;
+    if (n == 6) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, "Etiketten i rad 1, kolumn 3 hamnar utanf\xF6r arket (215,9 x 304,8 mm): 179,5-259,5 mm "
+                                  "fr\xE5n v\xE4nster kant, 2,7-22,7 mm fr\xE5n \xF6verkant. Inget skrivs ut.");
+      EXPECT_TRUE(Calls(Op::TextBox).empty());
+    }
+  }
+  DefaultPrinterSetup = saved;
 }
 
 TEST_F(SheetPrint, CancelStopsThePlacementsAndTheJobStillEnds) {

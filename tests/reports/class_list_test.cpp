@@ -77,7 +77,7 @@ TEST_F(ClassListTest, TheListPrintsTheHeadingTheColumnTitlesAndABlockPerClass) {
   AddClass("D21", {"B"}, 4);
   InfoRec.DagStr = 0;
   EXPECT_EQ(ClassListReport(nullptr, PickAll()), ReportResult::kPrinted);
-  EXPECT_EQ(InfoRec.DagStr, 1);
+  EXPECT_TRUE(HasText("1/1"));  // the list's stage 1 in the heading; the competition's stays 0
   EXPECT_EQ(Canvas().title, "OlbraxW32:klasser");
   EXPECT_TRUE(HasText("KlassLista"));
   EXPECT_TRUE(HasText("Nr Bet..... sort 0Snr-nSnr 0Cnt Str max eftan SegrT. dataNummer min-maxKmtid vak"));

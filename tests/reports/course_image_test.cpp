@@ -55,6 +55,32 @@ TEST_F(CourseImageTest, ACourseWithoutControlsShowsTheTitleAndTheClosingRow) {
   EXPECT_EQ(CourseImageCaption(TrackRec, KlassRec).substr(0, 10), "TOM  (48x7");
 }
 
+// The symbols stand on the grid of the picture, which keeps its size: each cell's symbol at its
+// column (drawn one after the other, they drifted up to 11 pixels to the right), and a cell's
+// diagonal stroke stays inside its cell.
+TEST_F(CourseImageTest, TheCellsStandOnTheGridAndAStrokeStaysInItsCell) {
+  Competition();
+  AddSymbol("_V", 0);  // the column end: a line down its first pixel column
+  std::int32_t ref = 0;
+  bool e, f;
+  FindRoute(kFindExact, "_V", ref, e, f);
+  ASSERT_TRUE(f);
+  for (auto& band : Route24Rec.RouteSymbol)
+    for (auto& row : band) row[0] = 0xFF;
+  PutRoute(false, ref);
+  AddControl("31", {"", "", "", "", "", "8/3"});
+  AddCourse("A", {"31"}, 2500);
+  const QImage image = DrawCourseImage(TrackRec);
+  const CourseImageGrid grid = MakeCourseImageGrid();
+  EXPECT_EQ(image.width(), grid.ImageX(10));
+  const int title_y = grid.ImageY(1) + 20;
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(qGray(image.pixel(grid.ImageX(k), title_y)), 0) << "cell " << k;
+  // The stroke of cell 6 in the control's row (below the title row's lines): nothing of it right
+  // of the cell's border.
+  for (int y = grid.ImageY(2) + 2; y < grid.ImageY(3); ++y)
+    for (int x = grid.ImageX(7) + 1; x < grid.ImageX(7) + 8; ++x) ASSERT_EQ(qGray(image.pixel(x, y)), 255) << x << "," << y;
+}
+
 TEST(PictureFiles, TheExtensionChoosesTheFormatAndBitmapIsTheDefault) {
   TempDir dir;
   QImage image(30, 20, QImage::Format_RGB32);

@@ -61,14 +61,15 @@ TEST_F(DescriptionTest, SplitTextsGoToTheTopAndBottomBandsAndASlashAddsAStrokeOr
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[2].text, "  /  ");
   EXPECT_EQ(b[2].y, top + 43);
-  // Column F: the digits and a stroke of pen width 5 from the top right to the bottom left.
+  // Column F: the digits and a stroke of pen width 5 from the top right to the bottom left, its
+  // ends half a pen inside the corners so that the pen stays in the cell.
   auto lines = Calls(Op::Line);
   auto stroke = std::find_if(lines.begin(), lines.end(), [](const Call& c) { return c.width == 5; });
   ASSERT_NE(stroke, lines.end());
-  EXPECT_EQ(stroke->x, x0 + CellX(1, 7));
-  EXPECT_EQ(stroke->y, top);
-  EXPECT_EQ(stroke->x2, x0 + CellX(1, 6));
-  EXPECT_EQ(stroke->y2, top + 173);
+  EXPECT_EQ(stroke->x, x0 + CellX(1, 7) - 3);
+  EXPECT_EQ(stroke->y, top + 3);
+  EXPECT_EQ(stroke->x2, x0 + CellX(1, 6) + 3);
+  EXPECT_EQ(stroke->y2, top + 173 - 3);
   EXPECT_EQ(at(6).size(), 2u);
   // "X" is written "x"; three characters take the text font, placed by b ÷ 2.
   ASSERT_EQ(at(7).size(), 1u);
@@ -101,8 +102,9 @@ TEST_F(DescriptionTest, TheThreePassesRunTopBottomMiddleAndTheSymbolsComeWithThe
   EXPECT_EQ(bitmaps[0].x2 - bitmaps[0].x, 173);
   EXPECT_EQ(bitmaps[0].y2 - bitmaps[0].y, 173);
   EXPECT_EQ(bitmaps[1].bitmap.width, 56);
-  // Each symbol starts one dot right of the one before it.
-  EXPECT_EQ(bitmaps[1].x, bitmaps[0].x2 + 1);
+  // Each symbol stands at its own cell's place on the grid, the column end after cell 8.
+  ASSERT_EQ(bitmaps.size(), 9u);
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(bitmaps[static_cast<std::size_t>(k - 1)].x, CellX(1, k)) << k;
 }
 
 TEST_F(DescriptionTest, StartAndFinishCodesUseTheStartFinishDefault) {

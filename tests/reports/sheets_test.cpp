@@ -1,6 +1,7 @@
 // Course sheets side by side, running numbers, the stage question of the class descriptions,
 // the control points and the code–course–class cross reference.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "base/messages.h"
@@ -59,9 +60,19 @@ TEST_F(SheetsTest, AShorterSheetClosesAtItsOwnEndAndStaysEmptyBesideTheLongerOne
   EXPECT_EQ(lang[13].second, 173);
   EXPECT_EQ(lang[16].second, 58);
   EXPECT_EQ(lang[16].first - lang[15].first, 173);
-  // The titles: course name in cell 1 and the length right-aligned in 7 characters in cell 5.
-  EXPECT_TRUE(HasText("KORT"));
-  EXPECT_TRUE(HasText("   4500"));
+  // The titles: the course name in cell 1 and the length right-aligned in cell 5, each inside its
+  // cell (in the cell font: the title font is too wide for them).
+  const struct {
+    const char* text;
+    int slot, cell;
+  } titles[] = {{"KORT", 1, 1}, {"3100", 1, 5}, {"LANG", 2, 1}, {"4500", 2, 5}};
+  for (const auto& t : titles) {
+    const std::vector<Call> texts = Calls(Op::Text);
+    auto it = std::find_if(texts.begin(), texts.end(), [&](const Call& c) { return c.text == t.text; });
+    ASSERT_NE(it, texts.end()) << t.text;
+    EXPECT_GE(it->x, CellX(t.slot, -t.cell)) << t.text;
+    EXPECT_LE(it->x + Canvas().TextWidth(t.text), CellX(t.slot, t.cell + 1)) << t.text;
+  }
   EXPECT_TRUE(HasText("Antal banor utskrivna:    2 [   2]"));
   EXPECT_TRUE(HasText("Kontrolldefinitioner. (48x72). Skala 1.2"));
 }
@@ -108,13 +119,37 @@ TEST_F(SheetsTest, ClassDescriptionsOfSeveralStagesAskForTheStageAndPrintNothing
 
   ui.numbers = {2};
   EXPECT_EQ(ClassDescriptionsReport(nullptr, PickAll()), ReportResult::kPrinted);
-  EXPECT_EQ(InfoRec.DagStr, 2);
+  EXPECT_TRUE(HasText("2/3"));  // the report's stage in its heading
+  EXPECT_EQ(InfoRec.DagStr, 3);  // the competition's stays
   EXPECT_EQ(pick_title, "V\xE4lj klass(er)");
   // The class's course of stage 2, titled with its leg order and the class.
   EXPECT_TRUE(HasText("2-H21"));
   EXPECT_TRUE(HasText("2-H21 Antal 12 [ 12]"));
   EXPECT_EQ(RowsOfSlot(1).size(), 4u);  // title, the two controls of B, closing row
   EXPECT_TRUE(HasText("Antal utskrivna banor:    1 [   2]"));
+}
+
+// A report prints its own stage; the competition's current stage and intermediate time, which the
+// next results import files its results under, are the same afterwards.
+TEST_F(SheetsTest, NoReportChangesTheCompetitionsStage) {
+  Competition(2);
+  AddControl("31");
+  AddCourse("A", {"31"});
+  AddClass("H21", {"A", "A"}, 4);
+  const std::pair<const char*, std::function<ReportResult()>> reports[] = {
+      {"controls", [&] { return ControlPointsReport(nullptr, PickAll()); }},
+      {"class descriptions", [&] { ui.numbers = {2}; return ClassDescriptionsReport(nullptr, PickAll()); }},
+      {"courses", [&] { return CourseDefinitionsReport(nullptr, PickAll()); }},
+      {"cross reference", [&] { return CodeCourseClassReport(nullptr, PickAll()); }},
+      {"class list", [&] { return ClassListReport(nullptr, PickAll()); }},
+  };
+  for (const auto& [name, run] : reports) {
+    InfoRec.DagStr = 1;
+    InfoRec.MellanTid = 3;
+    EXPECT_EQ(run(), ReportResult::kPrinted) << name;
+    EXPECT_EQ(InfoRec.DagStr, 1) << name;
+    EXPECT_EQ(InfoRec.MellanTid, 3) << name;
+  }
 }
 
 TEST_F(SheetsTest, ClassDescriptionsOfOneStageAskNothing) {
@@ -124,7 +159,7 @@ TEST_F(SheetsTest, ClassDescriptionsOfOneStageAskNothing) {
   AddClass("D10", {"A"}, 3);
   EXPECT_EQ(ClassDescriptionsReport(nullptr, PickAll()), ReportResult::kPrinted);
   EXPECT_TRUE(ui.number_prompts.empty());
-  EXPECT_EQ(InfoRec.DagStr, 1);
+  EXPECT_TRUE(HasText("1/1"));
   EXPECT_TRUE(HasText("D10 [  3] "));  // the class line above the sheet
 }
 
@@ -171,29 +206,63 @@ TEST_F(SheetsTest, CrossReferenceListsCoursesWithPositionsAndTheirClasses) {
   AddControl("M1");
   AddCourse("A", {"T1", "31", "32", "M1"});
   AddCourse("B", {"T1", "32", "M1"});
-  AddClass("H21", {"A", "B"});
-  AddClass("D21", {"B", "A"});
-  std::int32_t ref32 = 0;
+  AddClass("H21", {"A", "B"}, 10);
+  AddClass("D21", {"B", "A"}, 4);
+  // H21 has results in stage 1 already: 3 of its 10 entrants are still without a time.
+  std::int32_t ref = 0;
   bool e, f;
+  FindClassByName(kFindExact, "H21", ref, e, f);
+  KlassRec.Count[1][0] = 3;
+  RewriteClass(ref);
+  std::int32_t ref32 = 0;
   FindControl(kFindExact, "32", ref32, e, f);
   std::int32_t ref_m = 0;
   FindControl(kFindExact, "M1", ref_m, e, f);
-  EXPECT_EQ(CodeCourseClassReport(&ui, PickOf({ref32, ref_m})), ReportResult::kPrinted);
-  // 32 is the second control of A and the first of B (the start is not counted); M1 gets "(M)".
+  std::int32_t ref_t = 0;
+  FindControl(kFindExact, "T1", ref_t, e, f);
+  EXPECT_EQ(CodeCourseClassReport(&ui, PickOf({ref32, ref_m, ref_t})), ReportResult::kPrinted);
+  // 32 is the second control of A and the first of B (the start is not counted); M1 gets "(M)",
+  // the start T1 of both courses "(T)".
   EXPECT_TRUE(HasText("A( 2)"));
   EXPECT_TRUE(HasText("B( 1)"));
   EXPECT_TRUE(HasText("A(M)"));
+  EXPECT_TRUE(HasText("A(T)"));
+  EXPECT_TRUE(HasText("B(T)"));
+  // The visitors are the entrants of the classes that pass it, whatever their results.
+  EXPECT_TRUE(HasText("Antal bes\xF6kande, etapp[1]:  14, etapp[2]:  14"));
   EXPECT_TRUE(HasText("H21[1 "));
   EXPECT_TRUE(HasText("D21[2 "));
   EXPECT_TRUE(HasText("Bana(kontrnr) Klass[etapp]...."));
   EXPECT_TRUE(HasText("Kontroller:   4. Banor:   2. Klasser:   2"));
-  // The description of 32 is numbered by its place in the report; M1 is not numbered.
+  // The description of 32 is numbered by its place in the report; M1 and T1 are not numbered.
   EXPECT_TRUE(HasText(" 1"));
   EXPECT_FALSE(HasText(" 2"));
+  EXPECT_FALSE(HasText(" 3"));
   // The collection shows its progress in the counter window.
-  EXPECT_NE(std::find(ui.counter_lines.begin(), ui.counter_lines.end(), "1:1:Antal kontroller: [  2] \"32\""),
+  EXPECT_NE(std::find(ui.counter_lines.begin(), ui.counter_lines.end(), "1:1:Antal kontroller: [  3] \"32\""),
             ui.counter_lines.end());
   EXPECT_NE(std::find(ui.counter_lines.begin(), ui.counter_lines.end(), "1:3:Antal klasser:2"), ui.counter_lines.end());
+}
+
+// The hand-drawing forms of the route descriptions: each stands whole on one page, from its heading
+// to its closing frame.
+TEST_F(SheetsTest, ARouteFormThatDoesNotFitTheRestOfThePageStartsTheNextOne) {
+  Competition();
+  for (int n = 1; n <= 5; ++n) AddSymbol("SYM" + std::to_string(n), static_cast<std::uint8_t>(n * 17), n);
+  ASSERT_EQ(RouteDescriptionReport(nullptr, PickAll(), 'b'), ReportResult::kPrinted);
+  const Text frame(60, '=');
+  int forms = 0, page = 0, frames = 0;
+  for (const Call& c : Calls(Op::Text)) {
+    if (c.text.size() > 7 && c.text.compare(3, 4, " SYM") == 0) {
+      ++forms;
+      page = c.page;
+      frames = 0;
+    } else if (c.text == frame && ++frames == 2) {
+      EXPECT_EQ(c.page, page) << "form " << forms;
+    }
+  }
+  EXPECT_EQ(forms, 5);
+  EXPECT_GE(Canvas().pages, 3);
 }
 
 // Every page of a long report: no symbol and no text of the body comes down to the footer rule.
@@ -235,6 +304,21 @@ TEST_F(SheetsTest, LongReportsKeepClearOfTheFooterAndClassLinesOfTheirSheet) {
   EXPECT_GE(class_lines, 9 * 3);
   ASSERT_EQ(CodeCourseClassReport(nullptr, PickAll()), ReportResult::kPrinted);
   check("code-course-class");
+  // The column heading's line is as high as its big "Kod": the first description starts below it.
+  const std::vector<Call> texts = Calls(Op::Text);
+  auto kod = std::find_if(texts.begin(), texts.end(), [](const Call& c) { return c.text == "Kod"; });
+  ASSERT_NE(kod, texts.end());
+  EXPECT_GE(Calls(Op::Bitmap).front().y, kod->y + kod->font.pixels);
+  // A control's description, its course lines and its visitors stand on one page.
+  int last_bitmap_page = 0, blocks = 0;
+  for (const Call& c : Canvas().calls) {
+    if (c.op == Op::Bitmap) last_bitmap_page = c.page;
+    if (c.op == Op::Text && c.text.rfind("Antal bes\xF6kande", 0) == 0) {
+      ++blocks;
+      EXPECT_EQ(c.page, last_bitmap_page) << "block " << blocks;
+    }
+  }
+  EXPECT_EQ(blocks, 40);
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 #include "base/messages.h"
 #include "base/times.h"
 #include "competition/records/class_rec.h"
+#include "competition/archive.h"
 #include "competition/records/cmp_club_rec.h"
+#include "competition/records/entrant_rec.h"
+#include "competition/registers/entrants.h"
+#include "competition/registers/register_find.h"
 
 namespace olbrax {
 
 namespace {
 
 constexpr std::int32_t kStatusBase = 5999940;
+constexpr std::int32_t kNoTime = kStatusBase + 8;
 constexpr std::string_view kStatusTexts[9] = {"FULLF\xD6LJ  ", "FELST\xC4MPL ", "UTG\xC5TT    ",
                                                "DISKVAL   ", "UPPFLY.   ", "\xC5TERBUD   ",
                                                "EJUPPG.   ", "EJSTART   ", "EJSTART   "};
@@ -150,6 +155,48 @@ void RelayAllocation(AllocationTable& table) {
     MsgLine = ("Fel i klassdata/banordnfil \"" + WinToDos(KlassRec.Bet.get()) + "\", Banlottningen ej rimlig.").substr(0, 160);
     ShowMsg(201);
   }
+}
+
+bool EntrantsOfClasses(std::map<std::int32_t, std::vector<std::int32_t>>& out) {
+  out.clear();
+  if (!EntrantFile) return true;
+  const TEntrantRec saved = EntrantRec;
+  bool ok = true;
+  const std::int32_t last = FileLen(EntrantFile) - 1;
+  for (std::int32_t r = 1; r <= last && ok; ++r) {
+    std::int32_t at = r;
+    bool at_end = false, found = false;
+    FindEntrant(kFindRecord, "", at, at_end, found);
+    ok = IsamOK;
+    if (ok && found) out[EntrantRec.ClassRef].push_back(r);
+  }
+  EntrantRec = saved;
+  return ok;
+}
+
+bool ClassBest(const std::vector<std::int32_t>& refs, int stage, int d, std::int32_t skip, std::int32_t& time,
+               std::int32_t& ref) {
+  time = kNoTime;
+  ref = 0;
+  const TEntrantRec saved = EntrantRec;
+  bool ok = true;
+  for (std::int32_t r : refs) {
+    if (r == skip) continue;
+    std::int32_t at = r;
+    bool at_end = false, found = false;
+    FindEntrant(kFindRecord, "", at, at_end, found);
+    if (!IsamOK) {
+      ok = false;
+      break;
+    }
+    const std::int32_t t = found ? EntrantRec.RunTime[stage][d] : 0;
+    if (t > 0 && t < kStatusBase && t < time) {
+      time = t;
+      ref = r;
+    }
+  }
+  EntrantRec = saved;
+  return ok;
 }
 
 }  // namespace olbrax

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "base/text.h"
 
@@ -11,6 +13,18 @@ namespace olbrax {
 // A time as the lists show it (at most 10 characters): the status words of runners without a
 // valid time, "Struken" for a struck class, otherwise the time in `format`.
 Text ResultText(int format, std::int32_t time, int stage);
+
+// The record numbers of the entrants of each class, by the class's record number, read from the
+// whole entrant file (it has no index by class). The entrant buffer is as before. False when a
+// read failed.
+bool EntrantsOfClasses(std::map<std::int32_t, std::vector<std::int32_t>>& out);
+
+// The best valid running time of `stage` (0: the total) at intermediate time `d` among the
+// entrants in records `refs`, leaving out the one in record `skip` (whose new time the caller has
+// not stored yet): the time and its entrant's record number, or no time and 0 when none has one.
+// The entrant buffer is as before. False when a read failed.
+bool ClassBest(const std::vector<std::int32_t>& refs, int stage, int d, std::int32_t skip, std::int32_t& time,
+               std::int32_t& ref);
 
 // One leg order: value j (leg j) is the number of the class's course that leg runs.
 using LegOrder = std::array<std::int16_t, 5>;

@@ -18,7 +18,8 @@ struct Paper {
   const char* name;
   int code;  // the platform's paper size code, as the device mode stores it
 };
-constexpr Paper kPapers[] = {{"A4", 9}, {"A3", 8}, {"A5", 11}, {"Letter", 1}, {"Legal", 5}};
+constexpr Paper kPapers[] = {{"A4", 9},     {"A3", 8},    {"A5", 11},
+                             {"Letter", 1}, {"Legal", 5}, {"L\xC3\xB6pande 8,5 x 12 tum", 40}};
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "platform/qt/qt_printers.h"
 
 #include <QPageLayout>
-#include <algorithm>
 #include <QPrinterInfo>
 
+#include "platform/qt/cups_defaults.h"
 #include "platform/qt/qtext.h"
 
 namespace olbrax::platform {
@@ -16,6 +16,7 @@ int PaperCode(const QPageSize& size) {
     case QPageSize::Legal: return 5;
     case QPageSize::A3: return 8;
     case QPageSize::A5: return 11;
+    case QPageSize::FanFoldGerman: return 40;
     default: return 9;
   }
 }
@@ -26,8 +27,7 @@ PrinterInfo Describe(const QPrinterInfo& q) {
   p.driver = FromQ(q.makeAndModel());
   p.port = FromQ(q.location());
   p.paper_size = PaperCode(q.defaultPageSize());
-  QList<int> resolutions = q.supportedResolutions();
-  p.dpi = resolutions.isEmpty() ? 600 : *std::max_element(resolutions.begin(), resolutions.end());
+  p.dpi = 0;  // asked when the printer is chosen
   return p;
 }
 
@@ -38,6 +38,16 @@ std::vector<PrinterInfo> QtPrinters::Printers() {
   for (const QPrinterInfo& q : QPrinterInfo::availablePrinters()) out.push_back(Describe(q));
   out.push_back(PdfPrinter());
   return out;
+}
+
+int QtPrinters::Resolution(const std::string& name) {
+  if (name == kPdfPrinterName) return PdfPrinter().dpi;
+  auto it = resolutions_.find(name);
+  if (it == resolutions_.end()) {
+    int dpi = CupsDefaultResolution(ToQ(name).toStdString());
+    it = resolutions_.emplace(name, dpi > 0 ? dpi : 600).first;
+  }
+  return it->second;
 }
 
 std::optional<PrinterInfo> QtPrinters::Default() {

@@ -47,8 +47,9 @@ void Fill(PrinterSetup& s, const platform::PrinterInfo& p, bool is_default) {
   Put32(s.devmode + devmode::kFields, kDmOrientation | kDmPaperSize | kDmPrintQuality | kDmYResolution);
   s.Set16(devmode::kOrientation, p.orientation);
   s.Set16(devmode::kPaperSize, p.paper_size);
-  s.Set16(devmode::kPrintQuality, p.dpi);
-  s.Set16(devmode::kYResolution, p.dpi);
+  const int dpi = p.dpi > 0 ? p.dpi : platform::CurrentPrinters().Resolution(p.name);
+  s.Set16(devmode::kPrintQuality, dpi);
+  s.Set16(devmode::kYResolution, dpi);
   s.devmode_valid = 1;
   // Device names: four offsets (in characters) and the three names.
   std::memset(s.devnames, 0, sizeof s.devnames);

@@ -174,7 +174,6 @@ bool printerinit(std::string_view title, const JobSetup& setup, platform::Window
 
   PrinterRequest request;
   request.device = setup.device;
-  request.dpi = setup.devmode_valid ? setup.print_quality : 0;
   request.orientation = setup.orientation;
   request.paper_size = setup.paper_size;
   request.title = (Text(kApplicationFolderName) + ":").append(title).substr(0, 32);
@@ -184,26 +183,28 @@ bool printerinit(std::string_view title, const JobSetup& setup, platform::Window
     return false;
   }
 
-  // Margins from the page setup: thousandths of an inch with bit value 8 of its flags, else
-  // hundredths of a millimetre.
-  double d = (setup.page_flags & 8) ? 1000.0 : 2540.0;
-  double fx = setup.print_quality / d;
-  double fy = setup.y_resolution / d;
-  if (fx > 0) {
-    LeftMargin = static_cast<int>(std::lround(setup.margin_left * fx));
-    TopMargin = static_cast<int>(std::lround(setup.margin_top * fy));
-    ColumnGap = static_cast<int>(std::lround(setup.margin_right * fx));
-    BottomMargin = static_cast<int>(std::lround(setup.margin_bottom * fy));
-  } else {
-    LeftMargin = TopMargin = ColumnGap = BottomMargin = 0;
+  // Margins from the page setup, in the job's dots: thousandths of an inch with bit value 8 of its
+  // flags, else hundredths of a millimetre. A setup without a resolution has no margins.
+  const int dpi = j.canvas->Dpi();
+  const double f = dpi / ((setup.page_flags & 8) ? 1000.0 : 2540.0);
+  int right = 0;
+  LeftMargin = TopMargin = BottomMargin = 0;
+  if (setup.print_quality > 0) {
+    LeftMargin = static_cast<int>(std::lround(setup.margin_left * f));
+    TopMargin = static_cast<int>(std::lround(setup.margin_top * f));
+    right = static_cast<int>(std::lround(setup.margin_right * f));
+    BottomMargin = static_cast<int>(std::lround(setup.margin_bottom * f));
   }
-  int page_width = j.canvas->PageWidth();
+  const int page_width = j.canvas->PageWidth();
+  ColumnGap = right;
   if (Columns > 1 && ColumnGap == 0) ColumnGap = static_cast<int>(std::lround((page_width - LeftMargin) * 0.05));
   ColumnGap = static_cast<int>(std::lround(static_cast<double>(ColumnGap) / Columns));
-  PrintableWidth = static_cast<std::uint16_t>(std::max(0, page_width - LeftMargin - ColumnGap));
+  // The columns and the gaps between them fill the width between the margins, so that the last
+  // column ends at the right margin. (Taking one gap from the width put its end on the sheet's
+  // edge with two columns and past it with more.)
+  PrintableWidth = static_cast<std::uint16_t>(std::max(0, page_width - LeftMargin - right - (Columns - 1) * ColumnGap));
   PrintableHeight = static_cast<std::uint16_t>(std::max(0, j.canvas->PageHeight() - TopMargin - BottomMargin));
 
-  int dpi = j.canvas->Dpi();
   j.normal = MakeFont(setup.medium, dpi, setup.columns);
   j.big = MakeFont(setup.large, dpi, setup.columns);
   j.small = MakeFont(setup.small, dpi, setup.columns);

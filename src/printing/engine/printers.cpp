@@ -29,6 +29,7 @@ QPageSize PageSizeFor(int code) {
     case 5: return QPageSize(QPageSize::Legal);
     case 8: return QPageSize(QPageSize::A3);
     case 11: return QPageSize(QPageSize::A5);
+    case 40: return QPageSize(QPageSize::FanFoldGerman);  // fan-fold paper 8.5 × 12 inches
     default: return QPageSize(QPageSize::A4);
   }
 }
@@ -46,7 +47,7 @@ std::unique_ptr<Canvas> OpenPdf(const PrinterRequest& r) {
 std::unique_ptr<Canvas> OpenPrinter(const QPrinterInfo& info, const PrinterRequest& r) {
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   if (!printer->isValid()) return nullptr;
-  if (r.dpi > 0) printer->setResolution(r.dpi);
+  printer->setResolution(kLayoutDpi);
   printer->setFullPage(true);
   printer->setPageLayout(QPageLayout(PageSizeFor(r.paper_size), OrientationFor(r.orientation), QMarginsF()));
   Text text = FromQ(info.printerName()) + "," + FromQ(info.makeAndModel()) + "," + FromQ(info.location());
@@ -58,7 +59,7 @@ std::unique_ptr<Canvas> OpenPrinter(const QPrinterInfo& info, const PrinterReque
 std::unique_ptr<Canvas> OpenPdfFile(const std::string& path, const PrinterRequest& r) {
   QString qpath = QString::fromStdString(path);
   auto writer = std::make_unique<QPdfWriter>(qpath);
-  writer->setResolution(r.dpi > 0 ? r.dpi : 600);
+  writer->setResolution(kLayoutDpi);
   writer->setPageLayout(QPageLayout(PageSizeFor(r.paper_size), OrientationFor(r.orientation), QMarginsF()));
   writer->setCreator("olbrax");
   return std::make_unique<PainterCanvas>(std::move(writer), "PDF," + FromQ(qpath), false, qpath);
@@ -77,7 +78,10 @@ Text DefaultPrinterName() {
 }
 
 std::unique_ptr<Canvas> OpenCanvas(const PrinterRequest& request) {
-  if (Factory()) return Factory()(request);
+  return Factory() ? Factory()(request) : OpenPrinterCanvas(request);
+}
+
+std::unique_ptr<Canvas> OpenPrinterCanvas(const PrinterRequest& request) {
   Text device = request.device.empty() ? DefaultPrinterName() : request.device;
   if (device != kPdfPrinter) {
     QPrinterInfo info = QPrinterInfo::printerInfo(ToQ(device));

@@ -22,6 +22,16 @@ int D() { return std::clamp<int>(InfoRec.MellanTid, 0, 25); }
 Text Num(long long v) { return IntStr(v, 6) + " "; }
 Text Word(std::string_view v) { return PadBlank(Cut(v, 6), 6) + " "; }
 
+// The list is laid out by character positions, so it is printed in a fixed-pitch font: the
+// environment's normal font as Courier New. (In the environment's Arial the columns did not stand
+// under their titles.)
+CanvasFont ListFont() {
+  CanvasFont f = JobCanvasFont('N');
+  f.face = "Courier New";
+  f.fixed_pitch = true;
+  return f;
+}
+
 }  // namespace
 
 ClassListLayout ClassListLayoutFor(int stages, int chars_per_line) {
@@ -115,6 +125,7 @@ void ClassBlock() {
 }
 
 ReportResult ClassListReport(platform::Window owner, const Picker& pick) {
+  ReportStage own_stage;
   if (!KlassFile || UsedRecs(KlassFile) <= 0) return ReportResult::kNothing;
   std::vector<std::int32_t> refs = pick(owner, PickKind::kClasses, "V\xE4lj klass(er)", true);
   if (refs.empty()) return ReportResult::kNothing;
@@ -122,13 +133,15 @@ ReportResult ClassListReport(platform::Window owner, const Picker& pick) {
   if (!StartReportJob(owner, "klasser")) return ReportResult::kNoPrinter;
   PrintHeading("KlassLista");
   ShowStatusLine(1, "KlassLista");
+  PushGivenFont(ListFont());
   ClassListHeader();
+  PopFont();
   const int total = static_cast<int>(refs.size());
   for (int index = 0; index < total && !PrAborted(); ++index) {
     ShowProgress(index + 1, total);
     if (!ReadEntry(PickKind::kClasses, refs[static_cast<std::size_t>(index)])) continue;
     ShowStatusLine(2, "Klass \"" + KlassRec.Bet.get() + "\" ");
-    PushFont('N');
+    PushGivenFont(ListFont());
     ClassBlock();
     PopFont();
   }

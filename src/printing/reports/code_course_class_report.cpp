@@ -15,6 +15,7 @@
 #include "competition/registers/register_find.h"
 #include "printing/engine/print_engine.h"
 #include "printing/reports/definition_reports.h"
+#include "printing/reports/description_grid.h"
 #include "printing/reports/print_sheet_target.h"
 #include "printing/reports/report_setup.h"
 
@@ -34,26 +35,40 @@ struct ClassStage {
   std::vector<Text> codes;
 };
 
-struct ClassCounts {
+struct ClassEntrants {
   Text name;
-  std::array<int, 6> count{};  // entrants per stage, 0 = all stages
+  int entrants = 0;
 };
 
 std::int32_t Count(FileBlock* fb) { return fb ? UsedRecs(fb) : 0; }
 
-// The position of `code` in the course, counted without "T" controls; 0 when not in it.
-int PositionIn(const ClassStage& cs, const Text& code) {
+bool InCourse(const ClassStage& cs, const Text& code) {
+  return std::find(cs.codes.begin(), cs.codes.end(), code) != cs.codes.end();
+}
+
+// The place of `code` in the course as the report writes it: the letter of a start, finish or
+// "T" control, else its position counted without the "T" controls, 2 wide.
+Text PlaceIn(const ClassStage& cs, const Text& code) {
+  if (CodeStartsWith(code, "SMT")) return Text(1, static_cast<char>(UpChar(static_cast<unsigned char>(code[0]))));
   int position = 0;
   for (const Text& c : cs.codes) {
     if (!CodeStartsWith(c, "T")) ++position;
-    if (c == code) return position;
+    if (c == code) break;
   }
-  return 0;
+  return IntStr(position, 2);
 }
+
+// A course that passes a control, with its place there and its classes' names laid out in lines
+// from character position 18 in steps of 12.
+struct CourseLines {
+  Text course, place;
+  std::vector<std::vector<Text>> lines;
+};
 
 }  // namespace
 
 ReportResult CodeCourseClassReport(platform::Window owner, const Picker& pick) {
+  ReportStage own_stage;
   if (Count(KontrFile) <= 0 || Count(TrackFile) <= 0) return ReportResult::kNothing;
   if (!MemAvail(kCollectionBytes)) {
     ShowText(1, "Minnet slut f\xF6r variabler");
@@ -75,7 +90,7 @@ ReportResult CodeCourseClassReport(platform::Window owner, const Picker& pick) {
     CounterLine(2, "Antal kontroller: [" + IntStr(total, 3) + "] \"" + codes.back() + "\"");
   }
   std::vector<ClassStage> stage_courses;
-  std::vector<ClassCounts> class_counts;
+  std::vector<ClassEntrants> class_counts;
   if (KlassFile) {
     std::int32_t last = FileLen(KlassFile) - 1;
     for (std::int32_t ref = 1; ref <= last && static_cast<int>(class_counts.size()) < kMaxClasses; ++ref) {
@@ -85,9 +100,9 @@ ReportResult CodeCourseClassReport(platform::Window owner, const Picker& pick) {
       if (NoteReadFailure()) break;
       if (!found) continue;
       const TKlassRec klass = KlassRec;
-      ClassCounts counts;
+      ClassEntrants counts;
       counts.name = klass.Bet.get();
-      for (int s = 0; s <= 5; ++s) counts.count[static_cast<std::size_t>(s)] = klass.Count[s][d];
+      counts.entrants = klass.Count[0][d];
       class_counts.push_back(counts);
       for (int s = 1; s <= stages; ++s) {
         ClassStage cs;
@@ -124,13 +139,17 @@ ReportResult CodeCourseClassReport(platform::Window owner, const Picker& pick) {
   PrintLine("Kontroller:" + IntStr(Count(KontrFile), 4) + ". Banor:" + IntStr(Count(TrackFile), 4) +
             ". Klasser:" + IntStr(Count(KlassFile), 4));
   PrintLine("");
+  // The heading's line is as high as its big "Kod", so that the first description stays under it.
   PushFont('B');
   NeedLines("", 1);
   TabToChar(1);
   PrintText("Kod");
   PopFont();
   TabToChar(8);
-  PrintLine("Bana(kontrnr) Klass[etapp]....");
+  PrintText("Bana(kontrnr) Klass[etapp]....");
+  PushFont('B');
+  GotoCharLine(1, -1);
+  PopFont();
 
   const bool relay = InfoRec.Relay != 0 || InfoRec.Days == 0;
   const int width = CharsPerLine();
@@ -145,6 +164,37 @@ ReportResult CodeCourseClassReport(platform::Window owner, const Picker& pick) {
     bool at_end = false, in_register = false;
     FindControl(kFindExact, code, ref, at_end, in_register);
     if (NoteReadFailure()) break;
+
+    // The courses that pass the code, in the order the classes first name them, and the number of
+    // visitors: the entrants of the classes that run them, per stage and (relay) once per class.
+    std::vector<CourseLines> courses;
+    std::array<int, 6> visitors{};
+    std::vector<Text> visiting;
+    for (const ClassStage& cs : stage_courses) {
+      if (!InCourse(cs, code)) continue;
+      auto it = std::find_if(courses.begin(), courses.end(), [&](const CourseLines& c) { return c.course == cs.course; });
+      if (it == courses.end()) it = courses.insert(courses.end(), CourseLines{cs.course, PlaceIn(cs, code), {{}}});
+      Text name = cs.class_name;
+      if (stages > 1) name += "[" + IntStr(cs.stage, 0) + " ";
+      if (!it->lines.back().empty() && 18 + 12 * (static_cast<int>(it->lines.back().size()) + 1) > width)
+        it->lines.emplace_back();
+      it->lines.back().push_back(name);
+      for (const ClassEntrants& cc : class_counts)
+        if (cc.name == cs.class_name) {
+          visitors[static_cast<std::size_t>(cs.stage)] += cc.entrants;
+          if (std::find(visiting.begin(), visiting.end(), cc.name) == visiting.end()) {
+            visiting.push_back(cc.name);
+            visitors[0] += cc.entrants;
+          }
+          break;
+        }
+    }
+
+    // A control's description, course lines and visitors stand together: when they do not fit
+    // the rest of the column, they begin the next one.
+    double lines = 2.5;
+    for (const CourseLines& c : courses) lines += static_cast<double>(c.lines.size());
+    FitsLinesAndSpace(true, in_register ? RowHeight() * 4.0 / 3.0 : 0.0, in_register ? lines : lines + 2);
     if (in_register) {
       ++printed;
       DescriptionSlot slot[1];
@@ -162,48 +212,19 @@ ReportResult CodeCourseClassReport(platform::Window owner, const Picker& pick) {
       PrintLine(" Kan ej finna kontrolldefinitionen!");
       PopFont();
     }
-
-    // The courses that pass the code, in the order the classes first name them.
-    std::vector<Text> courses;
-    for (const ClassStage& cs : stage_courses)
-      if (PositionIn(cs, code) > 0 && std::find(courses.begin(), courses.end(), cs.course) == courses.end())
-        courses.push_back(cs.course);
-    std::array<int, 6> visitors{};
-    std::vector<Text> visiting;
-    for (const Text& course : courses) {
-      const ClassStage* first = nullptr;
-      for (const ClassStage& cs : stage_courses)
-        if (cs.course == course) {
-          first = &cs;
-          break;
-        }
-      Text where = CodeStartsWith(code, "SMT") ? Text(1, static_cast<char>(UpChar(static_cast<unsigned char>(code[0]))))
-                                                : IntStr(PositionIn(*first, code), 2);
+    for (const CourseLines& c : courses) {
       NeedLines("", 1);
       TabToChar(8);
-      PrintText(course + "(" + where + ")");
-      int column = 0;
-      for (const ClassStage& cs : stage_courses) {
-        if (cs.course != course) continue;
-        Text name = cs.class_name;
-        if (stages > 1) name += "[" + IntStr(cs.stage, 0) + " ";
-        if (column > 0 && 18 + 12 * (column + 1) > width) {
+      PrintText(c.course + "(" + c.place + ")");
+      for (std::size_t l = 0; l < c.lines.size(); ++l) {
+        if (l > 0) {
           PrintLine("");
           NeedLines("", 1);
-          column = 0;
         }
-        TabToChar(18 + 12 * column);
-        PrintText(name);
-        ++column;
-        for (const ClassCounts& cc : class_counts)
-          if (cc.name == cs.class_name) {
-            visitors[static_cast<std::size_t>(cs.stage)] += cc.count[static_cast<std::size_t>(cs.stage)];
-            if (std::find(visiting.begin(), visiting.end(), cc.name) == visiting.end()) {
-              visiting.push_back(cc.name);
-              visitors[0] += cc.count[0];
-            }
-            break;
-          }
+        for (std::size_t k = 0; k < c.lines[l].size(); ++k) {
+          TabToChar(18 + 12 * static_cast<int>(k));
+          PrintText(c.lines[l][k]);
+        }
       }
       PrintLine("");
     }
@@ -215,7 +236,7 @@ ReportResult CodeCourseClassReport(platform::Window owner, const Picker& pick) {
     PopFont();
     Text line = "Antal bes\xF6kande";
     if (relay) {
-      line += Text(" alla sträckor:"_w) + IntStr(visitors[0], 4);
+      line += Text(" alla str\xE4" "ckor:") + IntStr(visitors[0], 4);
     } else {
       for (int s = 1; s <= stages; ++s)
         if (visitors[static_cast<std::size_t>(s)] > 0)

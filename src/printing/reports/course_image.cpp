@@ -29,6 +29,8 @@ class ImageSheetTarget : public SheetTarget {
   double RowHeight() override { return 72.0 * 2.0 * grid_.scale / 30.0; }
   double SymbolXFactor() override { return grid_.scale / 10.0; }
   double SymbolYFactor() override { return 2.0 * grid_.scale / 30.0; }
+  // The printed stroke of 5 dots at a third of the printed size.
+  int StrokeWidth() override { return 2; }
   const CanvasFont& TitleFont() override { return title_; }
   const CanvasFont& TextFont() override { return text_; }
   const CanvasFont& CellFont() override { return cell_; }
@@ -79,7 +81,7 @@ QImage DrawCourseImage(const TTrackRec& course) {
   ImageSheetTarget target(canvas, grid);
   DescriptionPainter painter(target);
   const int d = std::clamp<int>(InfoRec.MellanTid, 0, 25);
-  const Text title = course.Bana.get(), length = IntStr(course.BanSize[d], 7);
+  const Text title = course.Bana.get(), length = IntStr(course.BanSize[d], 0);
   painter.TitleRow(1, &title, &length);
   int t_count = 0;
   for (int i = 0; i <= antal; ++i) {

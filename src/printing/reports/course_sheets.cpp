@@ -28,14 +28,6 @@ int LineHeightOf(Canvas& c, const CanvasFont& font) {
   return m.height + m.external_leading;
 }
 
-int TextWidthOf(Canvas& c, const CanvasFont& font, std::string_view text) {
-  CanvasFont saved = c.Font();
-  c.SetFont(font);
-  int w = c.TextWidth(text);
-  c.SetFont(saved);
-  return w;
-}
-
 void DrawAt(Canvas& c, const CanvasFont& font, int x, int y, std::string_view text) {
   if (PrAborted() || text.empty()) return;
   CanvasFont saved = c.Font();
@@ -75,7 +67,7 @@ int SheetHeader(bool print, int n, const TTrackRec* courses, const TKlassRec* cl
       if (std::find(c.course.begin(), c.course.end(), name) == c.course.end() || name.empty()) continue;
       Text piece = c.name + " [" + IntStr(c.count, 3) + "] ";
       sums[static_cast<std::size_t>(i)] += c.count;
-      if (mine.empty() || TextWidthOf(*canvas, text_font, mine.back() + piece) > limit) mine.push_back(piece);
+      if (mine.empty() || TextWidthIn(*canvas, text_font, mine.back() + piece) > limit) mine.push_back(piece);
       else mine.back() += piece;
     }
     rows = std::max(rows, mine.size());
@@ -125,7 +117,7 @@ void CourseSheets(int n, const TTrackRec* courses, const TKlassRec* classes) {
   Text titles[8], lengths[8];
   for (int j = 0; j < n; ++j) {
     titles[j] = SheetTitle(courses[j], classes ? &classes[j] : nullptr);
-    lengths[j] = IntStr(courses[j].BanSize[d], 7);
+    lengths[j] = IntStr(courses[j].BanSize[d], 0);
   }
   painter.TitleRow(n, titles, lengths);
 

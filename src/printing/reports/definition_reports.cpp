@@ -26,6 +26,7 @@ std::int32_t Count(FileBlock* fb) { return fb ? UsedRecs(fb) : 0; }
 }  // namespace
 
 ReportResult ControlPointsReport(platform::Window owner, const Picker& pick) {
+  ReportStage own_stage;
   if (Count(KontrFile) <= 0) return ReportResult::kNothing;
   std::vector<std::int32_t> refs = pick(owner, PickKind::kControls, "V\xE4lj kontroll(er)", true);
   if (refs.empty()) return ReportResult::kNothing;
@@ -80,6 +81,7 @@ ReportResult ControlPointsReport(platform::Window owner, const Picker& pick) {
 Text StageQuestion(int stages) { return "Etapp att skriva ut (1-" + IntStr(stages, 1) + "):"; }
 
 ReportResult ClassDescriptionsReport(platform::Window owner, const Picker& pick) {
+  ReportStage own_stage;
   if (Count(KlassFile) <= 0) return ReportResult::kNothing;
   // The stage first: a competition of one stage prints stage 1; one of several stages asks.
   InfoRec.MellanTid = 0;
@@ -133,6 +135,7 @@ ReportResult ClassDescriptionsReport(platform::Window owner, const Picker& pick)
 }
 
 ReportResult CourseDefinitionsReport(platform::Window owner, const Picker& pick) {
+  ReportStage own_stage;
   if (Count(TrackFile) <= 0) return ReportResult::kNothing;
   std::vector<std::int32_t> refs = pick(owner, PickKind::kCourses, "V\xE4lj ban(a)(or)", true);
   if (refs.empty()) return ReportResult::kNothing;

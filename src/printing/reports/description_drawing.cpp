@@ -20,6 +20,14 @@ constexpr std::string_view kClosing = "exi", kNothing = "nul";
 
 }  // namespace
 
+int TextWidthIn(Canvas& canvas, const CanvasFont& font, std::string_view text) {
+  CanvasFont saved = canvas.Font();
+  canvas.SetFont(font);
+  int w = canvas.TextWidth(text);
+  canvas.SetFont(saved);
+  return w;
+}
+
 bool CodeStartsWith(std::string_view code, std::string_view letters) {
   return !code.empty() && letters.find(static_cast<char>(UpChar(static_cast<unsigned char>(code[0])))) != std::string_view::npos;
 }
@@ -41,11 +49,10 @@ void DescriptionPainter::CellSymbol(int pass, int i, int k, std::string_view tex
     text = {};
   }
   if (pass == 1) {
+    // Every symbol at its own cell's place on the grid: placed one after the other, each a dot to
+    // the right of the one before, the cells drifted off the grid across the row.
     const MonoBitmap& bitmap = CellBitmap(symbol, k, bands);
-    double xf = t_.SymbolXFactor(), yf = t_.SymbolYFactor();
-    if (Canvas* c = t_.DrawCanvas()) c->DrawMonoBitmap(pen_x_, pen_y_, bitmap, xf, yf);
-    // As a bitmap drawn at the cursor, it leaves the pen one dot right of it.
-    pen_x_ += Round(bitmap.width * xf) + 1;
+    if (Canvas* c = t_.DrawCanvas()) c->DrawMonoBitmap(t_.CellX(i, k), pen_y_, bitmap, t_.SymbolXFactor(), t_.SymbolYFactor());
   }
   CellText(pass, i, k, text);
 }
@@ -55,8 +62,12 @@ void DescriptionPainter::CellText(int pass, int i, int k, std::string_view text_
   if (text.empty()) return;
   const double row = t_.RowHeight();
   if (text.find('/') != Text::npos && k >= 3 && pass == 2) {
-    // The stroke from the top right to the bottom left corner of the cell, pen width 5.
-    if (Canvas* c = t_.DrawCanvas()) c->DrawLine(t_.CellX(i, k + 1), pen_y_, t_.CellX(i, k), pen_y_ + Round(row), 5);
+    // The stroke from the top right to the bottom left corner of the cell, its ends half a pen
+    // inside the corners so that the pen's width stays in the cell.
+    if (Canvas* c = t_.DrawCanvas()) {
+      const int w = t_.StrokeWidth(), in = (w + 1) / 2;
+      c->DrawLine(t_.CellX(i, k + 1) - in, pen_y_ + in, t_.CellX(i, k) + in, pen_y_ + Round(row) - in, w);
+    }
     return;
   }
   if (pass == 2 && k == 2) text = PadLeft(text, ' ', 3);
@@ -71,7 +82,6 @@ void DescriptionPainter::CellText(int pass, int i, int k, std::string_view text_
 }
 
 void DescriptionPainter::SlotPass(int pass, int i, const DescriptionSlot& slot) {
-  pen_x_ = t_.CellX(i, 1);
   pen_y_ = t_.RowTop();
   if (slot.kind != DescriptionSlot::kControl) {
     bool closing = slot.kind == DescriptionSlot::kClosing;
@@ -110,18 +120,36 @@ void DescriptionPainter::Row(int n, bool closing, const DescriptionSlot* slots) 
   t_.NextRow(h);
 }
 
-void DescriptionPainter::TitleRow(int n, const Text* titles, const Text* lengths) {
+void DescriptionPainter::TitleText(int i, int k, std::string_view text, bool right_aligned) {
+  Canvas* c = t_.DrawCanvas();
+  if (!c || text.empty()) return;
+  const int left = t_.CellX(i, -k);
+  const int right = t_.CellX(i, k + 1) - Round(2 * t_.RowHeight() / 48.0);
+  CanvasFont font = t_.TitleFont();
+  bool title_font = true;
+  int width = TextWidthIn(*c, font, text);
+  if (width > right - left) {
+    font = t_.CellFont();
+    title_font = false;
+    width = TextWidthIn(*c, font, text);
+  }
+  for (int tries = 0; width > right - left && font.pixels > 1 && tries < 8; ++tries) {
+    font.pixels = std::max(1, std::min(font.pixels - 1, font.pixels * (right - left) / width));
+    width = TextWidthIn(*c, font, text);
+  }
+  // In the middle band, placed as CellText places a text of its font.
   const double b = t_.RowHeight() / 3.0;
+  TextAt(right_aligned ? right - width : left, pen_y_ + Round(b - b * (title_font ? 0.5 : 0.25)), text, font);
+}
+
+void DescriptionPainter::TitleRow(int n, const Text* titles, const Text* lengths) {
   for (int pass : {1, 3, 2})
     for (int i = 1; i <= n; ++i) {
-      pen_x_ = t_.CellX(i, 1);
       pen_y_ = t_.RowTop();
       for (int k = 1; k <= 9; ++k) CellSymbol(pass, i, k, {}, Report.column_end);
       if (pass == 2) {
-        // The texts of the middle band, placed as a text-font text of CellText.
-        int y = pen_y_ + Round(b - b * 0.5);
-        TextAt(t_.CellX(i, -1), y, titles[i - 1], t_.TitleFont());
-        TextAt(t_.CellX(i, -5), y, lengths[i - 1], t_.TitleFont());
+        TitleText(i, 1, titles[i - 1], false);
+        TitleText(i, 5, lengths[i - 1], true);
       }
     }
   t_.NextRow(t_.RowHeight());

@@ -38,6 +38,8 @@ class SheetTarget {
   // The stretch of a symbol pixel across and down.
   virtual double SymbolXFactor() = 0;
   virtual double SymbolYFactor() = 0;
+  // The pen width of a cell's diagonal stroke.
+  virtual int StrokeWidth() = 0;
   virtual const CanvasFont& TitleFont() = 0;
   virtual const CanvasFont& TextFont() = 0;
   virtual const CanvasFont& CellFont() = 0;
@@ -53,8 +55,8 @@ class DescriptionPainter {
 
   // One row of descriptions for slots 1..n (DescriptionRow); a closing row is a third high.
   void Row(int n, bool closing, const DescriptionSlot* slots);
-  // The title row of n course sheets: titles[i] in cell 1, lengths[i] (already right-aligned) in
-  // cell 5, over cells drawn with the column-end symbol.
+  // The title row of n course sheets over cells drawn with the column-end symbol: titles[i] in
+  // cell 1 and lengths[i] right-aligned in cell 5, each inside its cell (TitleText).
   void TitleRow(int n, const Text* titles, const Text* lengths);
 
   // One cell: in pass 1 the symbol (one band for the "exi" marker, nothing for "nul"), then the
@@ -65,11 +67,18 @@ class DescriptionPainter {
 
  private:
   void TextAt(int x, int y, std::string_view text, const CanvasFont& font);
+  // A text of the title row inside cell k of slot i, from its text position to 2 units before its
+  // right border (or against that end): in the title font when it fits, else in the cell font,
+  // made smaller when even that is too wide.
+  void TitleText(int i, int k, std::string_view text, bool right_aligned);
   void SlotPass(int pass, int i, const DescriptionSlot& slot);
 
   SheetTarget& t_;
-  int pen_x_ = 0, pen_y_ = 0;
+  int pen_y_ = 0;
 };
+
+// The width of a text in a font on a canvas, whose own font stays as it was.
+int TextWidthIn(Canvas& canvas, const CanvasFont& font, std::string_view text);
 
 // Whether a control code begins with one of the letters (upper case).
 bool CodeStartsWith(std::string_view code, std::string_view letters);

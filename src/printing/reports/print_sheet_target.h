@@ -17,6 +17,7 @@ class PrintSheetTarget : public SheetTarget {
   double RowHeight() override;
   double SymbolXFactor() override;
   double SymbolYFactor() override;
+  int StrokeWidth() override { return 5; }
   const CanvasFont& TitleFont() override { return title_; }
   const CanvasFont& TextFont() override { return text_; }
   const CanvasFont& CellFont() override { return cell_; }

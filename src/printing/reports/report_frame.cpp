@@ -32,6 +32,13 @@ Text FirstClassName() {
 
 }  // namespace
 
+ReportStage::ReportStage() : stage_(InfoRec.DagStr), intermediate_(InfoRec.MellanTid) {}
+
+ReportStage::~ReportStage() {
+  InfoRec.DagStr = stage_;
+  InfoRec.MellanTid = intermediate_;
+}
+
 bool StartReportJob(platform::Window owner, std::string_view job) {
   ForgetReadFailure();
   return printerinit(job, JobFromEnvironment(CurrentPrintEnvironment), owner);

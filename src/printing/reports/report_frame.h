@@ -2,6 +2,7 @@
 // the competition block under it, and the end with the summary line and the pictures.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "base/text.h"
@@ -16,6 +17,20 @@ enum class ReportResult {
   kNoPrinter,  // the print job could not be started
   kAborted,    // the job was cancelled while printing
   kFailed,     // a read of the registers failed: the job was cancelled and the failure shown
+};
+
+// The stage a report prints is the report's own: a report sets the competition's stage and
+// intermediate time for its headings and sheets, and this puts them back when it ends. (Left on
+// the report's stage, the competition filed the next results import under that stage.)
+class ReportStage {
+ public:
+  ReportStage();
+  ~ReportStage();
+  ReportStage(const ReportStage&) = delete;
+  ReportStage& operator=(const ReportStage&) = delete;
+
+ private:
+  std::int16_t stage_, intermediate_;
 };
 
 // printerinit with the job title and the printer setup of CurrentPrintEnvironment; a read failure

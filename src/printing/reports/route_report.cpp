@@ -50,6 +50,10 @@ void FormEntry(const TRoute24Rec& e) {
     tens += c % 10 == 0 ? static_cast<char>('0' + c / 10) : ' ';
     units += static_cast<char>('0' + c % 10);
   }
+  // A form that does not fit the rest of the column begins the next one: split over a page break
+  // it cannot be drawn on. (Its 115 lines: the heading, the frame and the ruler, 12 per byte row,
+  // the closing frame and an empty line.)
+  FitsLines(true, 4 + 9 * 12 + 3);
   NeedLines("", 4);
   PrintLine(IntStr(e.RouteNumber, 3) + " " + e.RouteKey.get() + " " + e.RouteText.get());
   PrintLine(frame_top);

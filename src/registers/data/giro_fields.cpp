@@ -34,7 +34,7 @@ void StoreGiroFields(const GiroFields& f, int kind) {
   GiroRec.TillG.set(Cut(f.giro, 30));
   GiroRec.Mottagare.set(Cut(f.payee, 30));
   GiroRec.EgetKonto.set(Cut(f.own_account, 30));
-  if (kind == kPostgiro) GiroRec.Referens.set(Cut(f.reference, 30));
+  if (kind == kPostgiro) GiroRec.Referens.set(Cut(f.reference, kGiroReferenceMax));
   GiroRec.Lnr.set(Cut(f.letter, 2));
   if (f.amount == 0 && kind != kBankgiro) GiroRec.AttBetala.set("");
   else GiroRec.AttBetala.set(std::to_string(f.amount));

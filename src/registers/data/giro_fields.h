@@ -15,6 +15,9 @@ inline constexpr int kGiroMessageFieldMax = 1201;
 inline constexpr int kGiroAddressFieldMax = 321;
 inline constexpr int kGiroTextFieldMax = 30;
 inline constexpr int kGiroLetterFieldMax = 2;
+// The postgiro form's reference boxes: from the last one, 104 mm into the form, 16 boxes 6.35 mm
+// apart reach its left edge. A longer reference ran off the form without a word.
+inline constexpr int kGiroReferenceMax = 16;
 inline constexpr int kGiroAmountStep = 5;
 
 struct GiroFields {
@@ -37,7 +40,7 @@ GiroFields GiroFieldsFromBuffer(int kind);
 
 // Stores the fields into the giro buffer as the windows do: the two texts with CR LF line ends
 // cut to 1185 and 316 characters, the other texts cut to 30, the letter code to 2, the reference
-// only for postgiro; the amount as decimal digits, but empty for 0 on the plusgiro and postgiro
+// (postgiro only) to the 16 its boxes hold; the amount as decimal digits, but empty for 0 on the plusgiro and postgiro
 // forms (the bankgiro form keeps "0").
 void StoreGiroFields(const GiroFields& fields, int kind);
 

@@ -1,7 +1,9 @@
 #include "registers/sheets/sheet_print.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "base/messages.h"
 #include "printing/config/configuration.h"
@@ -29,6 +31,42 @@ Text OutsideText(const TLabelEnvironment& e) {
   return "F\xF6rsta etiketten hamnar utanf\xF6r arket: v\xE4nstermarg " + std::to_string(e.left) + ", topmarginal " +
          std::to_string(e.top) + ", kolumndeln " + std::to_string(e.column_pitch) + ", raddelning " +
          std::to_string(e.row_pitch) + " (0,1 mm). Inget skrivs ut.";
+}
+
+// The layouts were made for printers whose page begins at their printable area, up to a quarter
+// of an inch in from the paper's edges: their negative margins reach that far out. A cell that
+// reaches further beyond the sheet is cut on any printer.
+constexpr int kEdgeReach = 64;  // tenths of a millimetre
+
+// A length in tenths of a millimetre as millimetres with one decimal: "-4,1".
+Text Mm(int tenths) {
+  const int a = std::abs(tenths);
+  return (tenths < 0 ? "-" : "") + std::to_string(a / 10) + "," + std::to_string(a % 10);
+}
+
+// The notice for a cell that leaves a sheet of `width` × `height` tenths of a millimetre.
+Text CellOffSheetText(int row, int column, const CanvasRect& cell, int width, int height) {
+  return "Etiketten i rad " + std::to_string(row) + ", kolumn " + std::to_string(column) +
+         " hamnar utanf\xF6r arket (" + Mm(width) + " x " + Mm(height) + " mm): " + Mm(cell.left) + "-" +
+         Mm(cell.right) + " mm fr\xE5n v\xE4nster kant, " + Mm(-cell.top) + "-" + Mm(-cell.bottom) +
+         " mm fr\xE5n \xF6verkant. Inget skrivs ut.";
+}
+
+// The first cell of a sheet that is printed there (not moved on as off the sheet) and reaches
+// beyond the sheet, with its notice; empty when every cell stays on it.
+Text FirstCellOffSheet(const TLabelEnvironment& e) {
+  const Canvas* c = PrCanvas();
+  if (!c || c->Dpi() <= 0) return {};
+  const int width = c->PageWidth() * 254 / c->Dpi(), height = c->PageHeight() * 254 / c->Dpi();
+  for (int row = 1; row <= e.rows; ++row)
+    for (int column = 1; column <= std::min<int>(e.per_row, 8); ++column) {
+      const CanvasRect cell = SheetCell(e, row, column);
+      if (OffSheet(cell)) continue;
+      if (cell.left < -kEdgeReach || cell.right > width + kEdgeReach || cell.top > kEdgeReach ||
+          cell.bottom < -height - kEdgeReach)
+        return CellOffSheetText(row, column, cell, width, height);
+    }
+  return {};
 }
 
 // Ends a job that was started but must not print anything.
@@ -72,6 +110,13 @@ bool BeginSheetPrint(std::string_view title, platform::Window owner) {
   // A first cell off the sheet would make every placement start a new sheet without end.
   if (OffSheet(SheetCell(CurrentLabelEnvironment, 1, 1))) {
     ShowText(201, OutsideText(CurrentLabelEnvironment));
+    Refuse();
+    return false;
+  }
+  // Nor is a label printed half off the sheet ("L\xF6pande 3x12" on fan-fold paper put its third
+  // column at 180-260 mm of a sheet 216 mm wide).
+  if (Text off = FirstCellOffSheet(CurrentLabelEnvironment); !off.empty()) {
+    ShowText(201, off);
     Refuse();
     return false;
   }

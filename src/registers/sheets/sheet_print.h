@@ -40,8 +40,10 @@ CanvasRect SheetCell(const TLabelEnvironment& env, int row, int column);
 
 // Starts a job titled `title` (cut to 64) with the current label environment; asks for the
 // copies ("Antal kopior:") when the environment has 0 or less. False when no job was started:
-// no printer, no canvas, or an environment whose first cell lies outside the printable area
-// (refused with a notice naming its margins and pitches; nothing is printed).
+// no printer, no canvas, an environment whose first cell lies outside the printable area
+// (refused with a notice naming its margins and pitches), or one with a cell that reaches more
+// than a quarter of an inch beyond the sheet (refused with a notice naming the cell and where it
+// lies); nothing is printed then.
 bool BeginSheetPrint(std::string_view title, platform::Window owner);
 
 // Draws one item into a cell.
