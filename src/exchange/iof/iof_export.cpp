@@ -42,15 +42,12 @@ Text Trim(const Text& t) {
   return first == Text::npos ? Text() : t.substr(first, t.find_last_not_of(' ') - first + 1);
 }
 
-// What the export reads: the competition's records and its ids.
-struct Data {
-  IdRegister ids;
-  bool have_ids = false;
-  QDate date;
-  std::vector<std::pair<std::int32_t, TKlassRec>> classes;  // in sort-key order
-  std::map<std::int32_t, std::vector<std::pair<std::int32_t, TEntrantRec>>> entrants;  // by class record
-  std::map<std::int32_t, TClubRec> clubs;
-};
+// What the export reads: the competition's records and its ids. The messages are written from
+// it alone (the course data also from the definition registers).
+using Data = IofListData;
+
+// The display form of a name as the competition asks for it.
+Text Display(const Data& d, std::string_view name) { return d.info.gemen ? DisplayName(true, name) : Text(name); }
 
 const IdEntry* Id(const Data& d, char kind, const Text& local) { return d.have_ids ? d.ids.ByLocal(kind, local) : nullptr; }
 
@@ -62,7 +59,7 @@ const IdEntry* EntrantId(const Data& d, char kind, const Text& local, const TEnt
 
 void WriteEvent(QXmlStreamWriter& w, const Data& d) {
   w.writeStartElement("Event");
-  w.writeTextElement("Name", W(InfoRec.Tvl.get().empty() ? Text("T\xE4vling") : InfoRec.Tvl.get()));
+  w.writeTextElement("Name", W(d.info.Tvl.get().empty() ? Text("T\xE4vling") : d.info.Tvl.get()));
   w.writeStartElement("StartTime");
   w.writeTextElement("Date", d.date.toString(Qt::ISODate));
   w.writeEndElement();
@@ -76,7 +73,7 @@ QString DayTime(const Data& d, std::int32_t seconds) {
   return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate);
 }
 
-std::int32_t ZeroTime(int stage) { return InfoRec.NollTid[InfoRec.Days ? stage - 1 : 0]; }
+std::int32_t ZeroTime(const Data& d, int stage) { return d.info.NollTid[d.info.Days ? stage - 1 : 0]; }
 
 void WriteClubRef(QXmlStreamWriter& w, const Data& d, std::int32_t club_ref) {
   auto it = d.clubs.find(club_ref);
@@ -86,7 +83,7 @@ void WriteClubRef(QXmlStreamWriter& w, const Data& d, std::int32_t club_ref) {
   const IdEntry* id = Id(d, kIdClub, c.ClubName.get());
   if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
   else if (c.ClubNumber > 0) w.writeTextElement("Id", QString::number(c.ClubNumber));
-  w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(DisplayName(false, c.ClubName.get())));
+  w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(Display(d, c.ClubName.get())));
   if (!c.ClubCode.empty()) w.writeTextElement("ShortName", W(c.ClubCode.get()));
   w.writeEndElement();
 }
@@ -102,7 +99,7 @@ void WriteClassRef(QXmlStreamWriter& w, const Data& d, const TKlassRec& k, bool 
 }
 
 // A person's name: as the message gave it when the id file has it, else split at the last blank.
-void WritePerson(QXmlStreamWriter& w, const IdEntry* id, const Text& stored) {
+void WritePerson(QXmlStreamWriter& w, const Data& d, const IdEntry* id, const Text& stored) {
   w.writeStartElement("Person");
   if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
   QString given, family;
@@ -110,7 +107,7 @@ void WritePerson(QXmlStreamWriter& w, const IdEntry* id, const Text& stored) {
     given = Q(id->full_name.substr(0, id->full_name.find('\t')));
     family = Q(id->full_name.substr(id->full_name.find('\t') + 1));
   } else {
-    Text name = Trim(DisplayName(false, stored));
+    Text name = Trim(Display(d, stored));
     auto blank = name.find_last_of(' ');
     family = W(blank == Text::npos ? name : name.substr(blank + 1));
     given = W(blank == Text::npos ? Text() : name.substr(0, blank));
@@ -137,9 +134,11 @@ std::string Card(const TEntrantRec& r, const IdEntry* person) {
   return ToXml(Trim(r.ExtraText.get()));
 }
 
-bool IsRelayClass(const TKlassRec& k) { return !InfoRec.Days && !IsOpenClass(k.Bet.get()); }
+bool IsRelayClass(const Data& d, const TKlassRec& k) {
+  return !d.info.Days && !IsOpenClass(k.Bet.get(), d.info.dirklassfilter.get());
+}
 
-int Stage() { return std::clamp<int>(InfoRec.DagStr, 1, std::clamp<int>(InfoRec.StrNr, 1, 5)); }
+int Stage(const Data& d) { return std::clamp<int>(d.info.DagStr, 1, std::clamp<int>(d.info.StrNr, 1, 5)); }
 
 const char* StatusText(std::int32_t time) {
   if (time > 0 && time < kStatusBase) return "OK";
@@ -158,8 +157,9 @@ const char* StatusText(std::int32_t time) {
 bool HasTime(std::int32_t t) { return t > 0 && t < kStatusBase; }
 
 // Positions by time: equal times share a place; entrants without a valid time have none.
-std::map<std::int32_t, int> Positions(const std::vector<std::pair<std::int32_t, TEntrantRec>>& list,
-                                      std::int32_t (*time_of)(const TEntrantRec&), std::int32_t& best) {
+template <class TimeOf>
+std::map<std::int32_t, int> Positions(const std::vector<std::pair<std::int32_t, TEntrantRec>>& list, TimeOf time_of,
+                                      std::int32_t& best) {
   std::vector<std::int32_t> times;
   for (const auto& [ref, r] : list)
     if (HasTime(time_of(r))) times.push_back(time_of(r));
@@ -172,15 +172,13 @@ std::map<std::int32_t, int> Positions(const std::vector<std::pair<std::int32_t, 
   return out;
 }
 
-int g_stage = 1;
-std::int32_t StageTime(const TEntrantRec& r) { return r.RunTime[g_stage][0]; }
 std::int32_t TotalTime(const TEntrantRec& r) { return r.RunTime[0][0]; }
 
 void WriteRaceTimes(QXmlStreamWriter& w, const Data& d, const TKlassRec& k, const TEntrantRec& r, int s) {
   std::int32_t start = r.StartTime[s - 1];
-  if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(s) + k.FrstStTid[s - 1] + start));
+  if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(d, s) + k.FrstStTid[s - 1] + start));
   std::int32_t finish = r.FinishTime[s - 1][0];
-  if (HasTime(finish)) w.writeTextElement("FinishTime", DayTime(d, ZeroTime(s) + finish));
+  if (HasTime(finish)) w.writeTextElement("FinishTime", DayTime(d, ZeroTime(d, s) + finish));
   if (HasTime(r.RunTime[s][0])) w.writeTextElement("Time", QString::number(r.RunTime[s][0]));
 }
 
@@ -198,7 +196,7 @@ void WriteTeamHead(QXmlStreamWriter& w, const Data& d, std::int32_t ref, const T
 const IdEntry* WritePersonHead(QXmlStreamWriter& w, const Data& d, std::int32_t ref, const TEntrantRec& r) {
   const IdEntry* person = EntrantId(d, kIdPerson, EntrantLocal(ref), r);
   if (person && !person->extra.empty()) w.writeTextElement("EntryId", Q(person->extra.substr(0, person->extra.find('\t'))));
-  WritePerson(w, person, r.StageName[0].get());
+  WritePerson(w, d, person, r.StageName[0].get());
   WriteClubRef(w, d, r.ClubRef);
   return person;
 }
@@ -212,7 +210,7 @@ int WriteOrganisations(QXmlStreamWriter& w, const Data& d) {
     const IdEntry* id = Id(d, kIdClub, c.ClubName.get());
     if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
     else if (c.ClubNumber > 0) w.writeTextElement("Id", QString::number(c.ClubNumber));
-    w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(DisplayName(false, c.ClubName.get())));
+    w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(Display(d, c.ClubName.get())));
     if (!c.ClubCode.empty()) w.writeTextElement("ShortName", W(c.ClubCode.get()));
     w.writeEndElement();
   }
@@ -220,7 +218,7 @@ int WriteOrganisations(QXmlStreamWriter& w, const Data& d) {
 }
 
 int WriteClasses(QXmlStreamWriter& w, const Data& d) {
-  for (const auto& [ref, k] : d.classes) WriteClassRef(w, d, k, IsRelayClass(k));
+  for (const auto& [ref, k] : d.classes) WriteClassRef(w, d, k, IsRelayClass(d, k));
   return static_cast<int>(d.classes.size());
 }
 
@@ -232,7 +230,7 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
     if (it == d.entrants.end()) continue;
     for (const auto& [ref, r] : it->second) {
       ++n;
-      if (IsRelayClass(k)) {
+      if (IsRelayClass(d, k)) {
         w.writeStartElement("TeamEntry");
         const IdEntry* team = EntrantId(d, kIdTeam, EntrantLocal(ref), r);
         if (team && !team->id.empty()) w.writeTextElement("Id", Q(team->id));
@@ -241,7 +239,7 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
         for (int leg = 1; leg <= std::clamp<int>(k.StrNr, 1, 5); ++leg) {
           const IdEntry* member = EntrantId(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamEntryPerson");
-          WritePerson(w, member, r.StageName[leg - 1].get());
+          WritePerson(w, d, member, r.StageName[leg - 1].get());
           w.writeTextElement("Leg", QString::number(leg));
           if (member && !member->extra.empty()) w.writeTextElement("ControlCard", Q(member->extra));
           w.writeEndElement();
@@ -253,7 +251,7 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
       w.writeStartElement("PersonEntry");
       const IdEntry* person = EntrantId(d, kIdPerson, EntrantLocal(ref), r);
       if (person && !person->extra.empty()) w.writeTextElement("Id", Q(person->extra.substr(0, person->extra.find('\t'))));
-      WritePerson(w, person, r.StageName[0].get());
+      WritePerson(w, d, person, r.StageName[0].get());
       WriteClubRef(w, d, r.ClubRef);
       if (std::string card = Card(r, person); !card.empty()) w.writeTextElement("ControlCard", Q(card));
       WriteClassRef(w, d, k);
@@ -265,7 +263,7 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
 
 int WriteStarts(QXmlStreamWriter& w, const Data& d) {
   WriteEvent(w, d);
-  int s = Stage(), n = 0;
+  int s = Stage(d), n = 0;
   for (const auto& [class_ref, k] : d.classes) {
     auto it = d.entrants.find(class_ref);
     if (it == d.entrants.end()) continue;
@@ -273,18 +271,18 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
     WriteClassRef(w, d, k);
     for (const auto& [ref, r] : it->second) {
       ++n;
-      if (IsRelayClass(k)) {
+      if (IsRelayClass(d, k)) {
         w.writeStartElement("TeamStart");
         WriteTeamHead(w, d, ref, r);
         for (int leg = 1; leg <= std::clamp<int>(k.StrNr, 1, 5); ++leg) {
           const IdEntry* member = EntrantId(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamMemberStart");
-          WritePerson(w, member, r.StageName[leg - 1].get());
+          WritePerson(w, d, member, r.StageName[leg - 1].get());
           w.writeStartElement("Start");
           w.writeTextElement("Leg", QString::number(leg));
           std::int32_t start = r.StartTime[leg - 1];
           if (start >= 0 && start < kStatusBase && (leg == 1 || start > 0))
-            w.writeTextElement("StartTime", DayTime(d, ZeroTime(leg) + k.FrstStTid[leg - 1] + start));
+            w.writeTextElement("StartTime", DayTime(d, ZeroTime(d, leg) + k.FrstStTid[leg - 1] + start));
           if (member && !member->extra.empty()) w.writeTextElement("ControlCard", Q(member->extra));
           w.writeEndElement();
           w.writeEndElement();
@@ -297,7 +295,7 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
       w.writeStartElement("Start");
       w.writeTextElement("BibNumber", W(Bib(r)));
       std::int32_t start = r.StartTime[s - 1];
-      if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(s) + k.FrstStTid[s - 1] + start));
+      if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(d, s) + k.FrstStTid[s - 1] + start));
       if (std::string card = Card(r, person); !card.empty()) w.writeTextElement("ControlCard", Q(card));
       w.writeEndElement();
       w.writeEndElement();
@@ -309,15 +307,16 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
 
 int WriteResults(QXmlStreamWriter& w, const Data& d) {
   WriteEvent(w, d);
-  int s = Stage(), n = 0;
+  int s = Stage(d), n = 0;
   for (const auto& [class_ref, k] : d.classes) {
     auto it = d.entrants.find(class_ref);
     if (it == d.entrants.end()) continue;
     const auto& list = it->second;
-    bool relay = IsRelayClass(k);
-    g_stage = s;
+    bool relay = IsRelayClass(d, k);
     std::int32_t best = 0, best_total = 0;
-    std::map<std::int32_t, int> places = Positions(list, relay ? TotalTime : StageTime, best);
+    auto stage_time = [s](const TEntrantRec& r) { return r.RunTime[s][0]; };
+    std::map<std::int32_t, int> places =
+        relay ? Positions(list, TotalTime, best) : Positions(list, stage_time, best);
     std::map<std::int32_t, int> totals = Positions(list, TotalTime, best_total);
     w.writeStartElement("ClassResult");
     WriteClassRef(w, d, k);
@@ -330,7 +329,7 @@ int WriteResults(QXmlStreamWriter& w, const Data& d) {
         for (int leg = 1; leg <= legs; ++leg) {
           const IdEntry* member = EntrantId(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamMemberResult");
-          WritePerson(w, member, r.StageName[leg - 1].get());
+          WritePerson(w, d, member, r.StageName[leg - 1].get());
           w.writeStartElement("Result");
           w.writeTextElement("Leg", QString::number(leg));
           WriteRaceTimes(w, d, k, r, leg);
@@ -362,7 +361,7 @@ int WriteResults(QXmlStreamWriter& w, const Data& d) {
         w.writeTextElement("Position", QString::number(places[ref]));
       }
       w.writeTextElement("Status", StatusText(r.RunTime[s][0]));
-      if (InfoRec.StrNr > 1) {
+      if (d.info.StrNr > 1) {
         w.writeStartElement("OverallResult");
         if (HasTime(r.RunTime[0][0])) {
           w.writeTextElement("Time", QString::number(r.RunTime[0][0]));
@@ -446,7 +445,7 @@ int WriteCourseData(QXmlStreamWriter& w, const Data& d) {
     w.writeStartElement("Course");
     if (id && !id->id.empty()) w.writeTextElement("Id", Q(id->id));
     w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(c.rec.Bana.get()));
-    std::int32_t length = c.rec.BanSize[std::clamp<int>(InfoRec.MellanTid, 0, 25)];
+    std::int32_t length = c.rec.BanSize[std::clamp<int>(d.info.MellanTid, 0, 25)];
     if (length > 0) w.writeTextElement("Length", QString::number(length));
     if (c.rec.Rise > 0) w.writeTextElement("Climb", QString::number(c.rec.Rise));
     w.writeStartElement("CourseControl");
@@ -470,16 +469,16 @@ int WriteCourseData(QXmlStreamWriter& w, const Data& d) {
   std::set<Text> course_names;
   for (const CourseOut& c : courses) course_names.insert(c.rec.Bana.get());
   for (const auto& [ref, k] : d.classes) {
-    int legs = IsRelayClass(k) ? std::clamp<int>(k.StrNr, 1, 5) : 1;
+    int legs = IsRelayClass(d, k) ? std::clamp<int>(k.StrNr, 1, 5) : 1;
     for (int leg = 1; leg <= legs; ++leg) {
-      Text course = IsRelayClass(k) ? k.Bana[leg - 1].get() : k.Bana[Stage() - 1].get();
+      Text course = IsRelayClass(d, k) ? k.Bana[leg - 1].get() : k.Bana[Stage(d) - 1].get();
       if (!course_names.count(course)) continue;
       const IdEntry* cid = Id(d, kIdClass, k.Bet.get());
       const IdEntry* tid = Id(d, kIdCourse, course);
       w.writeStartElement("ClassCourseAssignment");
       if (cid && !cid->id.empty()) w.writeTextElement("ClassId", Q(cid->id));
       w.writeTextElement("ClassName", cid && !cid->full_name.empty() ? Q(cid->full_name) : W(k.Bet.get()));
-      if (IsRelayClass(k)) w.writeTextElement("AllowedOnLeg", QString::number(leg));
+      if (IsRelayClass(d, k)) w.writeTextElement("AllowedOnLeg", QString::number(leg));
       w.writeTextElement("CourseName", tid && !tid->full_name.empty() ? Q(tid->full_name) : W(course));
       w.writeEndElement();
     }
@@ -493,27 +492,27 @@ bool Fail(std::string_view why) {
   return false;
 }
 
-// Reads what the message needs from the open files.
+// Reads what the message needs from the open files, by record number into copies of its own:
+// the record buffers and the index positions stay as the command in progress left them.
 void ReadData(Data& d, IofExport kind) {
+  d.info = InfoRec;
+  int y = 0, m = 0, day = 0;
+  d.date = CompetitionDate(InfoRec.Date.get(), y, m, day) ? QDate(y, m, day) : QDate::currentDate();
   if (kind != IofExport::kOrganisationList) {
-    std::int32_t ref = 0;
-    bool at_end = false, found = false;
-    FindClassBySortKey(kFindReset, "", ref, at_end, found);
-    for (;;) {
-      FindClassBySortKey(kFindNext, "", ref, at_end, found);
-      if (at_end) break;
-      if (found) d.classes.emplace_back(ref, KlassRec);
-    }
+    TKlassRec k;
+    for (std::int32_t ref = 1; ref < FileLen(KlassFile); ++ref)
+      if (ReadRegisterRecord(KlassFile, ref, k)) d.classes.emplace_back(ref, k);
+    // The order of the sort-key index, whose keys are unique.
+    std::sort(d.classes.begin(), d.classes.end(),
+              [](const auto& a, const auto& b) { return a.second.SortOrdn.get() < b.second.SortOrdn.get(); });
   }
   std::set<std::int32_t> club_refs;
   if (kind == IofExport::kStartList || kind == IofExport::kResultList || kind == IofExport::kEntryList) {
+    TEntrantRec e;
     for (std::int32_t ref = 1; ref < FileLen(EntrantFile); ++ref) {
-      std::int32_t r = ref;
-      bool at_end = false, found = false;
-      FindEntrant(kFindRecord, "", r, at_end, found);
-      if (!found) continue;
-      d.entrants[EntrantRec.ClassRef].emplace_back(ref, EntrantRec);
-      club_refs.insert(EntrantRec.ClubRef);
+      if (!ReadRegisterRecord(EntrantFile, ref, e)) continue;
+      d.entrants[e.ClassRef].emplace_back(ref, e);
+      club_refs.insert(e.ClubRef);
     }
     // Within a class by start number, as start and result lists are read.
     for (auto& [k, list] : d.entrants)
@@ -523,14 +522,35 @@ void ReadData(Data& d, IofExport kind) {
   }
   bool all_clubs = kind == IofExport::kOrganisationList;
   if (all_clubs || !club_refs.empty()) {
-    for (std::int32_t ref = 1; ref < FileLen(ClubFile); ++ref) {
-      if (!all_clubs && !club_refs.count(ref)) continue;
-      std::int32_t r = ref;
-      bool at_end = false, found = false;
-      FindClub(kFindRecord, "", r, at_end, found);
-      if (found) d.clubs[ref] = ClubRec;
-    }
+    TClubRec c;
+    for (std::int32_t ref = 1; ref < FileLen(ClubFile); ++ref)
+      if ((all_clubs || club_refs.count(ref)) && ReadRegisterRecord(ClubFile, ref, c)) d.clubs[ref] = c;
   }
+}
+
+// The whole message, from its document head to its end; the number of records written.
+int WriteMessage(QXmlStreamWriter& w, IofExport kind, const Data& d) {
+  w.setAutoFormatting(true);
+  w.setAutoFormattingIndent(2);
+  w.writeStartDocument();
+  w.writeDefaultNamespace(Q(kNamespace));
+  w.writeStartElement(Q(kNamespace), Q(IofExportRoot(kind)));
+  w.writeAttribute("iofVersion", "3.0");
+  QDateTime now = QDateTime::currentDateTime();
+  w.writeAttribute("createTime", now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate));
+  w.writeAttribute("creator", W(Text("olbrax ") + kProgramVersion + kPortTag));
+  int count = 0;
+  switch (kind) {
+    case IofExport::kOrganisationList: count = WriteOrganisations(w, d); break;
+    case IofExport::kClassList: count = WriteClasses(w, d); break;
+    case IofExport::kEntryList: count = WriteEntries(w, d); break;
+    case IofExport::kStartList: count = WriteStarts(w, d); break;
+    case IofExport::kResultList: count = WriteResults(w, d); break;
+    case IofExport::kCourseData: count = WriteCourseData(w, d); break;
+  }
+  w.writeEndElement();
+  w.writeEndDocument();
+  return count;
 }
 
 }  // namespace
@@ -592,8 +612,6 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
     }
   }
   Data d;
-  int y = 0, m = 0, day = 0;
-  d.date = CompetitionDate(InfoRec.Date.get(), y, m, day) ? QDate(y, m, day) : QDate::currentDate();
   if (CurrentCompetition != 0) {
     d.have_ids = d.ids.Open();
     if (!d.have_ids) {
@@ -609,29 +627,27 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
     return Fail("Filen kan inte skapas: " + FromXml(file.errorString().toStdString()).text);
   }
   QXmlStreamWriter w(&file);
-  w.setAutoFormatting(true);
-  w.setAutoFormattingIndent(2);
-  w.writeStartDocument();
-  w.writeDefaultNamespace(Q(kNamespace));
-  w.writeStartElement(Q(kNamespace), Q(IofExportRoot(kind)));
-  w.writeAttribute("iofVersion", "3.0");
-  QDateTime now = QDateTime::currentDateTime();
-  w.writeAttribute("createTime", now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate));
-  w.writeAttribute("creator", W(Text("olbrax ") + kProgramVersion + kPortTag));
-  switch (kind) {
-    case IofExport::kOrganisationList: count = WriteOrganisations(w, d); break;
-    case IofExport::kClassList: count = WriteClasses(w, d); break;
-    case IofExport::kEntryList: count = WriteEntries(w, d); break;
-    case IofExport::kStartList: count = WriteStarts(w, d); break;
-    case IofExport::kResultList: count = WriteResults(w, d); break;
-    case IofExport::kCourseData: count = WriteCourseData(w, d); break;
-  }
-  w.writeEndElement();
-  w.writeEndDocument();
+  count = WriteMessage(w, kind, d);
   d.ids.Close();
   if (definitions) OpenCompetition();
   if (w.hasError() || !file.commit()) return Fail("Filen kunde inte skrivas: " + FromXml(file.errorString().toStdString()).text);
   return true;
+}
+
+bool ReadIofListData(IofListData& data) {
+  if (!CompetitionOpen || CurrentCompetition == 0) return false;
+  data.have_ids = data.ids.Load();
+  ReadData(data, IofExport::kResultList);
+  return true;
+}
+
+QByteArray WriteIofList(IofExport kind, const IofListData& data, int& count) {
+  count = 0;
+  QByteArray out;
+  if (kind != IofExport::kStartList && kind != IofExport::kResultList) return out;
+  QXmlStreamWriter w(&out);
+  count = WriteMessage(w, kind, data);
+  return out;
 }
 
 }  // namespace olbrax::iof
