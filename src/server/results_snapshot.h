@@ -1,0 +1,74 @@
+// The copy of the competition that the results server answers from, and the one place where the
+// program's thread hands a new copy to the server's thread.
+//
+// Only whole changes are ever in a copy: it is read when no storage transaction is open, that is
+// after a commit (the storage layer's commit hook) or between commands, never inside an import
+// batch. Reading leaves the record buffers and index positions of the command in progress alone
+// (exchange/iof/iof_export.h, ReadIofListData), so it can happen in the middle of an import, and
+// the import then goes on as if nothing had happened.
+#pragma once
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "exchange/iof/iof_export.h"
+
+namespace olbrax::server {
+
+struct ResultsSnapshot {
+  std::uint64_t generation = 0;  // grows with every change of the data
+  QDateTime updated;             // when this copy of the data was taken
+  std::shared_ptr<const iof::IofListData> data;  // null: no competition is open
+};
+
+// The newest copy; read from any thread.
+class SnapshotSlot {
+ public:
+  std::shared_ptr<const ResultsSnapshot> Current() const;
+  void Publish(std::shared_ptr<const ResultsSnapshot> snapshot);
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const ResultsSnapshot> current_ = std::make_shared<ResultsSnapshot>();
+};
+
+// Takes the copies, on the program's thread. While it exists it is told of every commit; it
+// takes a copy at a commit at most once per `kCommitInterval` (an import of thousands of results
+// commits every few hundred records), and otherwise at the next commit or tick of its timer
+// (every `kTick`) after the data is known to have changed. The ticks also look for changes that
+// no commit told of (a competition chosen or closed) every `kCheckInterval`. A copy equal to the
+// one published is not published again. One publisher at a time.
+class SnapshotPublisher {
+ public:
+  static constexpr std::chrono::milliseconds kCommitInterval{1000};
+  static constexpr std::chrono::milliseconds kCheckInterval{5000};
+  static constexpr std::chrono::milliseconds kTick{500};
+
+  explicit SnapshotPublisher(std::shared_ptr<SnapshotSlot> slot);
+  ~SnapshotPublisher();
+  SnapshotPublisher(const SnapshotPublisher&) = delete;
+  SnapshotPublisher& operator=(const SnapshotPublisher&) = delete;
+
+  // The data may have changed: a copy is taken now, or as soon as it may be.
+  void Refresh();
+  // Copies taken so far (published or found equal), for the benchmark and the tests.
+  int taken() const { return taken_; }
+
+ private:
+  static void OnCommit();
+  void Tick();
+  void Take();
+
+  std::shared_ptr<SnapshotSlot> slot_;
+  bool dirty_ = true;
+  int taken_ = 0;
+  std::chrono::steady_clock::time_point last_take_{};
+  QTimer timer_;
+};
+
+}  // namespace olbrax::server
