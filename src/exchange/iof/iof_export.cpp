@@ -493,8 +493,9 @@ bool Fail(std::string_view why) {
 }
 
 // Reads what the message needs from the open files, by record number into copies of its own:
-// the record buffers and the index positions stay as the command in progress left them.
-void ReadData(Data& d, IofExport kind) {
+// the record buffers and the index positions stay as the command in progress left them. False
+// when the engine failed to read a record (the message would lack it).
+bool ReadData(Data& d, IofExport kind) {
   d.info = InfoRec;
   int y = 0, m = 0, day = 0;
   d.date = CompetitionDate(InfoRec.Date.get(), y, m, day) ? QDate(y, m, day) : QDate::currentDate();
@@ -502,6 +503,7 @@ void ReadData(Data& d, IofExport kind) {
     TKlassRec k;
     for (std::int32_t ref = 1; ref < FileLen(KlassFile); ++ref)
       if (ReadRegisterRecord(KlassFile, ref, k)) d.classes.emplace_back(ref, k);
+      else if (!IsamOK) return false;
     // The order of the sort-key index, whose keys are unique.
     std::sort(d.classes.begin(), d.classes.end(),
               [](const auto& a, const auto& b) { return a.second.SortOrdn.get() < b.second.SortOrdn.get(); });
@@ -510,7 +512,10 @@ void ReadData(Data& d, IofExport kind) {
   if (kind == IofExport::kStartList || kind == IofExport::kResultList || kind == IofExport::kEntryList) {
     TEntrantRec e;
     for (std::int32_t ref = 1; ref < FileLen(EntrantFile); ++ref) {
-      if (!ReadRegisterRecord(EntrantFile, ref, e)) continue;
+      if (!ReadRegisterRecord(EntrantFile, ref, e)) {
+        if (!IsamOK) return false;
+        continue;
+      }
       d.entrants[e.ClassRef].emplace_back(ref, e);
       club_refs.insert(e.ClubRef);
     }
@@ -525,7 +530,9 @@ void ReadData(Data& d, IofExport kind) {
     TClubRec c;
     for (std::int32_t ref = 1; ref < FileLen(ClubFile); ++ref)
       if ((all_clubs || club_refs.count(ref)) && ReadRegisterRecord(ClubFile, ref, c)) d.clubs[ref] = c;
+      else if (!IsamOK) return false;
   }
+  return true;
 }
 
 // The whole message, from its document head to its end; the number of records written.
@@ -619,7 +626,13 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
       return false;
     }
   }
-  ReadData(d, kind);
+  if (!ReadData(d, kind)) {
+    Text failure = StorageFailureText();
+    d.ids.Close();
+    if (definitions) OpenCompetition();
+    ReportStorageFailure(failure);
+    return false;
+  }
 
   QSaveFile file(QString::fromStdString(Utf8FromWin(path)));
   if (!file.open(QIODevice::WriteOnly)) {
@@ -637,8 +650,7 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
 bool ReadIofListData(IofListData& data) {
   if (!CompetitionOpen || CurrentCompetition == 0) return false;
   data.have_ids = data.ids.Load();
-  ReadData(data, IofExport::kResultList);
-  return true;
+  return ReadData(data, IofExport::kResultList);
 }
 
 QByteArray WriteIofList(IofExport kind, const IofListData& data, int& count) {

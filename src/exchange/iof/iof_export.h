@@ -57,7 +57,8 @@ struct IofListData {
 // Reads the lists' data from the open entry set without changing anything, and without touching
 // the record buffers or the index positions that a command in progress may be using (the results
 // server's copy, taken after a commit). The ids are those of the id file when it can be read now.
-// False when the competition's entry set is not open.
+// False when the competition's entry set is not open, or a record could not be read (nothing is
+// shown: the status is the engine's).
 bool ReadIofListData(IofListData& data);
 // The StartList or ResultList of `data` as ExportIof writes it; `count` gets the entries written.
 QByteArray WriteIofList(IofExport kind, const IofListData& data, int& count);
