@@ -57,6 +57,9 @@ int RunServe(Context& ctx) {
     return 2;
   }
   if (watch) watch = std::filesystem::absolute(*watch).string();
+  g_ui = ctx.ui;
+  std::signal(SIGINT, OnStop);
+  std::signal(SIGTERM, OnStop);
 
   auto app = EnsureGuiApplication();
   // The import logs of the watched files go to stdout, with the server's own lines.
@@ -101,9 +104,6 @@ int RunServe(Context& ctx) {
                     server::WatchedFolder::kRefusedFolder));
     Line(QStringLiteral("Avsluta med Ctrl-C."));
 
-    g_ui = ctx.ui;
-    std::signal(SIGINT, OnStop);
-    std::signal(SIGTERM, OnStop);
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
       if (folder && !g_stop.load()) folder->Scan();

@@ -95,29 +95,36 @@ constexpr char kScript[] = R"js("use strict";
     p.section.classList.add("visad");
     rows(p.section).forEach(function (r, i) { r.classList.toggle("dold", i < p.from || i >= p.to); });
   }
+  function name(section) { return section.querySelector("h2").firstChild.textContent; }
+  // A page is one class, or as many of its rows as fit below its heading with what follows the
+  // list still on the screen; classes without results are passed by.
   function rebuild() {
     const was = pages.length ? pages[at % pages.length] : null;
-    const other = Array.from(main.children).filter(function (e) { return e.tagName !== "SECTION"; })
-      .reduce(function (h, e) { return h + e.offsetHeight; }, 0);
-    const room = window.innerHeight - other - 24;
     pages = [];
-    for (const section of main.querySelectorAll("section.klass")) {
+    const sections = Array.from(main.querySelectorAll("section.klass"));
+    for (const section of sections) {
       section.classList.add("visad");
       const list = rows(section);
       list.forEach(function (r) { r.classList.remove("dold"); });
-      const fixed = section.offsetHeight - list.reduce(function (h, r) { return h + r.offsetHeight; }, 0);
-      let from = 0, used = fixed;
-      list.forEach(function (r, i) {
-        if (i > from && used + r.offsetHeight > room) { pages.push({ section: section, from: from, to: i }); from = i; used = fixed; }
-        used += r.offsetHeight;
-      });
-      pages.push({ section: section, from: from, to: list.length });
+      if (list.length) {
+        const top = list[0].getBoundingClientRect().top + window.scrollY;
+        const tail = main.getBoundingClientRect().bottom - list[list.length - 1].getBoundingClientRect().bottom;
+        const room = window.innerHeight - top - tail - 4;
+        let from = 0;
+        list.forEach(function (r, i) {
+          if (i > from && r.getBoundingClientRect().bottom - list[from].getBoundingClientRect().top > room) {
+            pages.push({ section: section, from: from, to: i });
+            from = i;
+          }
+        });
+        pages.push({ section: section, from: from, to: list.length });
+      }
       section.classList.remove("visad");
     }
+    if (!pages.length && sections.length) pages.push({ section: sections[0], from: 0, to: 0 });
     at = 0;
     if (was) {
-      const name = was.section.querySelector("h2").firstChild.textContent;
-      const again = pages.findIndex(function (p) { return p.section.querySelector("h2").firstChild.textContent === name && p.from >= was.from; });
+      const again = pages.findIndex(function (p) { return name(p.section) === name(was.section) && p.from >= was.from; });
       if (again >= 0) at = again;
     }
     show();

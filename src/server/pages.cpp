@@ -68,19 +68,20 @@ QString StartRow(const ListRow& r) {
          Span("klubb", ClubText(r)) + QStringLiteral("</li>\n");
 }
 
-// The rows of a list; results put those still out after the others, under a heading of their own.
-QString Rows(const ClassView& v, ListKind kind) {
+// The rows of a list; results put those still out after the others, under a heading of their own
+// (`waiting`), or leave them out.
+QString Rows(const ClassView& v, ListKind kind, bool waiting_list = true) {
   QString out, waiting;
   for (const ListRow& r : v.rows) {
     if (kind == ListKind::kStart) out += StartRow(r);
-    else if (r.out) waiting += StartRow(r);
+    else if (r.out) waiting += waiting_list ? StartRow(r) : QString();
     else out += ResultRow(r, v.relay && v.stage == 0);
   }
   QString html;
   if (!out.isEmpty())
     html += QStringLiteral("<ol class=\"lista ") + (kind == ListKind::kStart ? "startlista" : "resultat") +
             QStringLiteral("\">\n") + out + QStringLiteral("</ol>\n");
-  else if (waiting.isEmpty())
+  else if (waiting.isEmpty() && waiting_list)
     html += QStringLiteral("<p class=\"tom\">Inga deltagare.</p>\n");
   if (!waiting.isEmpty())
     html += QStringLiteral("<h2 class=\"kvar\">Kvar i skogen (") + QString::number(v.out) +
@@ -121,7 +122,7 @@ QString Escape(const QString& text) {
 QString PathSegment(const QString& name) { return QString::fromLatin1(QUrl::toPercentEncoding(name)); }
 
 QByteArray StartPage(const ResultsSnapshot& s, bool content_only) {
-  if (!s.data) return Page(&s, QStringLiteral("Resultat"), "start", NoCompetition(s), content_only);
+  if (!s.data) return Page(&s, QStringLiteral("Resultat"), "startsida", NoCompetition(s), content_only);
   const iof::IofListData& d = *s.data;
   CompetitionHead h = HeadOf(d);
   QString html = QStringLiteral("<h1>") + Escape(h.name) + QStringLiteral("</h1>\n<p class=\"om\">") + HeadLine(h) +
@@ -142,7 +143,7 @@ QByteArray StartPage(const ResultsSnapshot& s, bool content_only) {
               "</ul>\n<p class=\"lankar\"><a href=\"/skarm\">Speakersk\u00e4rm</a> \u00b7 "
               "<a href=\"/iof/results.xml\">Resultat IOF XML</a> \u00b7 <a href=\"/iof/startlist.xml\">Startlista IOF XML</a></p>\n") +
           Updated(s);
-  return Page(&s, h.name, "start", html, content_only);
+  return Page(&s, h.name, "startsida", html, content_only);
 }
 
 QByteArray ClassPage(const ResultsSnapshot& s, std::int32_t class_ref, const TKlassRec& klass, ListKind kind, int stage,
@@ -170,7 +171,7 @@ QByteArray ClassPage(const ResultsSnapshot& s, std::int32_t class_ref, const TKl
   else if (kind == ListKind::kResults && stage > 0)
     html += QStringLiteral("<p class=\"tal\">%1 i m\u00e5l \u00b7 %2 kvar i skogen</p>\n").arg(v.entrants - v.out).arg(v.out);
   html += Rows(v, kind) + Updated(s);
-  return Page(&s, v.name + QStringLiteral(" \u00b7 ") + h.name, "klass", html, content_only);
+  return Page(&s, v.name + QStringLiteral(" \u00b7 ") + h.name, "klassida", html, content_only);
 }
 
 QByteArray ScreenPage(const ResultsSnapshot& s, bool content_only) {
@@ -184,14 +185,14 @@ QByteArray ScreenPage(const ResultsSnapshot& s, bool content_only) {
     html += QStringLiteral("<section class=\"klass\"><h2>") + Escape(v.name) + Span("etapp", StagesOf(d, k).count > 1 ? StageName(v, stage) : QString()) +
             Span("tal", v.struck ? QStringLiteral("struken")
                                  : QStringLiteral("%1 i m\u00e5l \u00b7 %2 kvar").arg(v.entrants - v.out).arg(v.out)) +
-            QStringLiteral("</h2>\n") + Rows(v, ListKind::kResults) + QStringLiteral("</section>\n");
+            QStringLiteral("</h2>\n") + Rows(v, ListKind::kResults, false) + QStringLiteral("</section>\n");
   }
   html = QStringLiteral("<h1>") + Escape(h.name) + QStringLiteral("</h1>\n") + html + Updated(s);
   return Page(&s, h.name, "skarm", html, content_only);
 }
 
 QByteArray NotFoundPage() {
-  return Page(nullptr, QStringLiteral("Sidan finns inte"), "start",
+  return Page(nullptr, QStringLiteral("Sidan finns inte"), "startsida",
               QStringLiteral("<h1>Sidan finns inte</h1>\n<p><a href=\"/\">Till startsidan</a></p>\n"), false);
 }
 

@@ -15,9 +15,14 @@ std::shared_ptr<const ResultsSnapshot> SnapshotSlot::Current() const {
 }
 
 void SnapshotSlot::Publish(std::shared_ptr<const ResultsSnapshot> snapshot) {
-  std::lock_guard lock(mutex_);
-  current_ = std::move(snapshot);
+  {
+    std::lock_guard lock(mutex_);
+    current_ = snapshot;
+  }
+  if (watcher_) watcher_(*snapshot);
 }
+
+void SnapshotSlot::Watch(std::function<void(const ResultsSnapshot&)> watcher) { watcher_ = std::move(watcher); }
 
 namespace {
 
@@ -49,7 +54,8 @@ bool SameData(const iof::IofListData& a, const iof::IofListData& b) {
 
 }  // namespace
 
-SnapshotPublisher::SnapshotPublisher(std::shared_ptr<SnapshotSlot> slot) : slot_(std::move(slot)) {
+SnapshotPublisher::SnapshotPublisher(std::shared_ptr<SnapshotSlot> slot, std::chrono::milliseconds commit_interval)
+    : slot_(std::move(slot)), commit_interval_(commit_interval) {
   g_publisher = this;
   SetCommitHook(&SnapshotPublisher::OnCommit);
   timer_.setInterval(kTick);
@@ -67,7 +73,7 @@ void SnapshotPublisher::OnCommit() {
   SnapshotPublisher* p = g_publisher;
   if (!p) return;
   p->dirty_ = true;
-  if (std::chrono::steady_clock::now() - p->last_take_ >= kCommitInterval) p->Take();
+  if (std::chrono::steady_clock::now() - p->last_take_ >= p->commit_interval_) p->Take();
 }
 
 void SnapshotPublisher::Refresh() {

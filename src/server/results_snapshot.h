@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -31,9 +32,12 @@ class SnapshotSlot {
  public:
   std::shared_ptr<const ResultsSnapshot> Current() const;
   void Publish(std::shared_ptr<const ResultsSnapshot> snapshot);
+  // Sees every copy as it is published, on the publishing thread (tests, the benchmark).
+  void Watch(std::function<void(const ResultsSnapshot&)> watcher);
 
  private:
   mutable std::mutex mutex_;
+  std::function<void(const ResultsSnapshot&)> watcher_;
   std::shared_ptr<const ResultsSnapshot> current_ = std::make_shared<ResultsSnapshot>();
 };
 
@@ -49,7 +53,8 @@ class SnapshotPublisher {
   static constexpr std::chrono::milliseconds kCheckInterval{5000};
   static constexpr std::chrono::milliseconds kTick{500};
 
-  explicit SnapshotPublisher(std::shared_ptr<SnapshotSlot> slot);
+  explicit SnapshotPublisher(std::shared_ptr<SnapshotSlot> slot,
+                             std::chrono::milliseconds commit_interval = kCommitInterval);
   ~SnapshotPublisher();
   SnapshotPublisher(const SnapshotPublisher&) = delete;
   SnapshotPublisher& operator=(const SnapshotPublisher&) = delete;
@@ -65,6 +70,7 @@ class SnapshotPublisher {
   void Take();
 
   std::shared_ptr<SnapshotSlot> slot_;
+  std::chrono::milliseconds commit_interval_;
   bool dirty_ = true;
   int taken_ = 0;
   std::chrono::steady_clock::time_point last_take_{};
