@@ -1,0 +1,65 @@
+// A competition for the results server's tests, filled by the program's own import, and the copy
+// of it that the server answers from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exchange/import.h"
+#include "printing/engine/printers.h"
+#include "printing/engine/recording_canvas.h"
+#include "server/results_snapshot.h"
+#include "../competition/data_fixture.h"
+
+namespace olbrax::test {
+
+class ServerDataTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    print::SetCanvasFactory([this](const print::PrinterRequest&) -> std::unique_ptr<print::Canvas> {
+      return std::make_unique<Keeping>(log);
+    });
+  }
+  void TearDown() override {
+    print::SetCanvasFactory(nullptr);
+    DataTest::TearDown();
+  }
+  struct Keeping : print::RecordingCanvas {
+    explicit Keeping(std::vector<Text>& sink) : RecordingCanvas(4961, 7016, 600), sink(sink) {}
+    void DrawText(int x, int y, std::string_view text) override {
+      RecordingCanvas::DrawText(x, y, text);
+      sink.emplace_back(text);
+    }
+    std::vector<Text>& sink;
+  };
+  // A competition of `stages` stages, names shown as stored.
+  void Competition(int stages = 1) {
+    AddCompetition("V\xE5rsprinten", "", stages);
+    InfoRec.gemen = 0;
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteFileBytes(files.path() / name, bytes);
+    return (files.path() / name).string();
+  }
+  void Import(const std::string& bytes) { ASSERT_TRUE(ImportFiles(nullptr, {Write("in.txt", bytes)})); }
+  // The copy the server would answer from now.
+  server::ResultsSnapshot Copy() {
+    auto slot = std::make_shared<server::SnapshotSlot>();
+    server::SnapshotPublisher publisher(slot);
+    return *slot->Current();
+  }
+
+  TempDir files;
+  std::vector<Text> log;
+};
+
+// A class of one stage (first start at minute 60, interval 60 s) and one of two stages.
+inline std::string ClassLine(const std::string& name) {
+  return name + ",,0,0,1,0,05:00,09:00,60,4500,A,60,1,1,1,1,0,3,3,\r\n";
+}
+inline std::string TwoStageClassLine(const std::string& name) {
+  return name + ",,0,0,2,0,05:00,09:00,60,120,4200,4000,A,B,60,60,1,1,1,1,1,1,1,1,0,0,3,3,3,,\r\n";
+}
+
+}  // namespace olbrax::test
