@@ -49,6 +49,11 @@ class Connections : public QTcpServer {
     // Qt stops reading from the network when the buffer is full; the request never completes
     // and the deadline closes the connection.
     socket->setReadBufferSize(options_.max_request_bytes);
+    // An answer goes out in pieces (status line, headers, body): without this, a piece waits for
+    // the phone's delayed acknowledgement of the one before, tens of milliseconds on a kept-open
+    // connection (measured: polls at a median of 15 ms, 95th percentile 69 ms, against under 1 ms
+    // for first requests).
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, socket, &QTcpSocket::abort);

@@ -72,17 +72,25 @@ SnapshotPublisher::~SnapshotPublisher() {
 void SnapshotPublisher::OnCommit() {
   SnapshotPublisher* p = g_publisher;
   if (!p) return;
-  p->dirty_ = true;
-  if (std::chrono::steady_clock::now() - p->last_take_ >= p->commit_interval_) p->Take();
+  p->MarkDirty();
+  const auto now = std::chrono::steady_clock::now();
+  if (now - p->dirty_since_ >= p->commit_interval_ && now - p->last_take_ >= p->commit_interval_) p->Take();
+}
+
+void SnapshotPublisher::MarkDirty() {
+  if (!dirty_) dirty_since_ = std::chrono::steady_clock::now();
+  dirty_ = true;
 }
 
 void SnapshotPublisher::Refresh() {
-  dirty_ = true;
+  MarkDirty();
   Take();
 }
 
 void SnapshotPublisher::Tick() {
-  if (dirty_ || std::chrono::steady_clock::now() - last_take_ >= kCheckInterval) Take();
+  // A window that lets messages through during a long command ticks too: at most a copy a second.
+  const auto since = std::chrono::steady_clock::now() - last_take_;
+  if ((dirty_ && since >= commit_interval_) || since >= kCheckInterval) Take();
 }
 
 void SnapshotPublisher::Take() {
@@ -91,6 +99,11 @@ void SnapshotPublisher::Take() {
   dirty_ = false;
   last_take_ = std::chrono::steady_clock::now();
   ++taken_;
+  struct Timed {
+    std::chrono::steady_clock::time_point start;
+    std::chrono::microseconds& out;
+    ~Timed() { out = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start); }
+  } timed{last_take_, last_copy_time_};
   std::shared_ptr<const ResultsSnapshot> current = slot_->Current();
   std::shared_ptr<iof::IofListData> data;
   if (CompetitionOpen && CurrentCompetition != 0) {
@@ -103,7 +116,7 @@ void SnapshotPublisher::Take() {
     IsamOK = ok, IsamError = error, IsamDosError = dos, IsamDosFunc = func;
     if (!read) {
       // A copy that lacks records is not shown: the one before stays until a read succeeds.
-      dirty_ = true;
+      MarkDirty();
       return;
     }
   }

@@ -41,10 +41,14 @@ class SnapshotSlot {
   std::shared_ptr<const ResultsSnapshot> current_ = std::make_shared<ResultsSnapshot>();
 };
 
-// Takes the copies, on the program's thread. While it exists it is told of every commit; it
-// takes a copy at a commit at most once per `kCommitInterval` (an import of thousands of results
-// commits every few hundred records), and otherwise at the next commit or tick of its timer
-// (every `kTick`) after the data is known to have changed. The ticks also look for changes that
+// Takes the copies, on the program's thread. While it exists it is told of every commit. A
+// commit takes a copy once the data has waited `kCommitInterval` for one: a short import (a file
+// of a few results, or 3 200 results in half a second) takes none while it runs, and a long one a
+// copy a second, however often it commits. Otherwise a tick of its timer (every `kTick`, also
+// while a progress window lets messages through) takes it once no transaction is open, at most
+// once per `kCommitInterval`; and Refresh, called when a command has ended, takes it at once. A
+// copy of the 3 200 entrants of a full competition takes 15 to 60 ms on a busy 2-core machine
+// (bench/server), so a long import pays at most a few per cent. The ticks also look for changes that
 // no commit told of (a competition chosen or closed) every `kCheckInterval`. A copy equal to the
 // one published is not published again. One publisher at a time.
 class SnapshotPublisher {
@@ -61,19 +65,23 @@ class SnapshotPublisher {
 
   // The data may have changed: a copy is taken now, or as soon as it may be.
   void Refresh();
-  // Copies taken so far (published or found equal), for the benchmark and the tests.
+  // Copies taken so far (published or found equal), and the time the last one took (the
+  // benchmark and the tests).
   int taken() const { return taken_; }
+  std::chrono::microseconds last_copy_time() const { return last_copy_time_; }
 
  private:
   static void OnCommit();
   void Tick();
+  void MarkDirty();
   void Take();
 
   std::shared_ptr<SnapshotSlot> slot_;
   std::chrono::milliseconds commit_interval_;
   bool dirty_ = true;
   int taken_ = 0;
-  std::chrono::steady_clock::time_point last_take_{};
+  std::chrono::steady_clock::time_point last_take_{}, dirty_since_{};
+  std::chrono::microseconds last_copy_time_{0};
   QTimer timer_;
 };
 
