@@ -10,16 +10,19 @@ namespace olbrax::server {
 namespace {
 
 // A page: its title, the class of its body and its content (the part that is replaced live).
-QByteArray Page(const ResultsSnapshot* s, const QString& title, const char* body_class, const QString& content,
-               bool content_only) {
+// `root` leads from the page to the start page ("", "../", "../../"): every link is relative, so
+// that the pages also work behind a web server that puts them under a path of its own.
+QByteArray Page(const ResultsSnapshot* s, const QString& root, const QString& title, const char* body_class,
+                const QString& content, bool content_only) {
   if (content_only) return content.toUtf8();
   QString html = QStringLiteral(
                      "<!DOCTYPE html>\n<html lang=\"sv\">\n<head>\n<meta charset=\"utf-8\">\n"
                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>") +
                  Escape(title) +
                  QStringLiteral(
-                     "</title>\n<link rel=\"stylesheet\" href=\"/sida.css\">\n<script src=\"/sida.js\" defer></script>\n"
-                     "</head>\n<body class=\"") +
+                     "</title>\n<link rel=\"stylesheet\" href=\"") +
+                 root + QStringLiteral("sida.css\">\n<script src=\"") + root +
+                 QStringLiteral("sida.js\" defer></script>\n</head>\n<body class=\"") +
                  body_class + QStringLiteral("\">\n<main id=\"innehall\"") +
                  (s ? QStringLiteral(" data-version=\"%1\"").arg(s->generation) : QString()) + QStringLiteral(">\n") + content +
                  QStringLiteral("</main>\n</body>\n</html>\n");
@@ -49,8 +52,8 @@ QString StageName(const ClassView& v, int stage) {
 
 QString StageSegment(int stage) { return stage == 0 ? QStringLiteral("totalt") : QString::number(stage); }
 
-QString ListPath(ListKind kind, const QString& klass, int stage) {
-  return (kind == ListKind::kStart ? QStringLiteral("/startlista/") : QStringLiteral("/resultat/")) + PathSegment(klass) +
+QString ListPath(const QString& root, ListKind kind, const QString& klass, int stage) {
+  return root + (kind == ListKind::kStart ? QStringLiteral("startlista/") : QStringLiteral("resultat/")) + PathSegment(klass) +
          '/' + StageSegment(stage);
 }
 
@@ -96,8 +99,8 @@ QString HeadLine(const CompetitionHead& h) {
   return parts.join(QStringLiteral(" \u00b7 "));
 }
 
-QString TopLink(const CompetitionHead& h) {
-  return QStringLiteral("<p class=\"topp\"><a href=\"/\">") + Escape(h.name.isEmpty() ? QStringLiteral("T\u00e4vlingen") : h.name) +
+QString TopLink(const QString& root, const CompetitionHead& h) {
+  return QStringLiteral("<p class=\"topp\"><a href=\"") + (root.isEmpty() ? QStringLiteral("./") : root) + QStringLiteral("\">") + Escape(h.name.isEmpty() ? QStringLiteral("T\u00e4vlingen") : h.name) +
          QStringLiteral("</a></p>\n");
 }
 
@@ -122,7 +125,7 @@ QString Escape(const QString& text) {
 QString PathSegment(const QString& name) { return QString::fromLatin1(QUrl::toPercentEncoding(name)); }
 
 QByteArray StartPage(const ResultsSnapshot& s, bool content_only) {
-  if (!s.data) return Page(&s, QStringLiteral("Resultat"), "startsida", NoCompetition(s), content_only);
+  if (!s.data) return Page(&s, {}, QStringLiteral("Resultat"), "startsida", NoCompetition(s), content_only);
   const iof::IofListData& d = *s.data;
   CompetitionHead h = HeadOf(d);
   QString html = QStringLiteral("<h1>") + Escape(h.name) + QStringLiteral("</h1>\n<p class=\"om\">") + HeadLine(h) +
@@ -133,31 +136,31 @@ QByteArray StartPage(const ResultsSnapshot& s, bool content_only) {
     QString name = Escape(v.name);
     QString status = v.struck ? QStringLiteral("struken")
                               : QStringLiteral("%1 i m\u00e5l \u00b7 %2 kvar").arg(v.entrants - v.out).arg(v.out);
-    html += QStringLiteral("<li class=\"rad klassrad\"><a class=\"namn\" href=\"/resultat/") + PathSegment(v.name) +
+    html += QStringLiteral("<li class=\"rad klassrad\"><a class=\"namn\" href=\"resultat/") + PathSegment(v.name) +
             QStringLiteral("\">") + name + QStringLiteral("</a>") + Span("tal", status) +
-            QStringLiteral("<a class=\"start\" href=\"/startlista/") + PathSegment(v.name) +
+            QStringLiteral("<a class=\"start\" href=\"startlista/") + PathSegment(v.name) +
             QStringLiteral("\">Startlista</a></li>\n");
   }
   if (d.classes.empty()) html += QStringLiteral("<li class=\"tom\">Inga klasser.</li>\n");
   html += QStringLiteral(
-              "</ul>\n<p class=\"lankar\"><a href=\"/skarm\">Speakersk\u00e4rm</a> \u00b7 "
-              "<a href=\"/iof/results.xml\">Resultat IOF XML</a> \u00b7 <a href=\"/iof/startlist.xml\">Startlista IOF XML</a></p>\n") +
+              "</ul>\n<p class=\"lankar\"><a href=\"skarm\">Speakersk\u00e4rm</a> \u00b7 "
+              "<a href=\"iof/results.xml\">Resultat IOF XML</a> \u00b7 <a href=\"iof/startlist.xml\">Startlista IOF XML</a></p>\n") +
           Updated(s);
-  return Page(&s, h.name, "startsida", html, content_only);
+  return Page(&s, {}, h.name, "startsida", html, content_only);
 }
 
-QByteArray ClassPage(const ResultsSnapshot& s, std::int32_t class_ref, const TKlassRec& klass, ListKind kind, int stage,
-                     bool content_only) {
+QByteArray ClassPage(const ResultsSnapshot& s, const QString& root, std::int32_t class_ref, const TKlassRec& klass,
+                     ListKind kind, int stage, bool content_only) {
   const iof::IofListData& d = *s.data;
   CompetitionHead h = HeadOf(d);
   ClassView v = ViewOf(d, class_ref, klass, kind, stage);
   ClassStages stages = StagesOf(d, klass);
-  QString html = TopLink(h) + QStringLiteral("<h1>") + Escape(v.name) + QStringLiteral("</h1>\n<nav class=\"flikar\">");
+  QString html = TopLink(root, h) + QStringLiteral("<h1>") + Escape(v.name) + QStringLiteral("</h1>\n<nav class=\"flikar\">");
   // Tabs: the results of each stage and the total, then the start lists.
   auto tab = [&](ListKind k, int st, const QString& label) {
     bool chosen = k == kind && st == stage;
     html += QStringLiteral("<a") + (chosen ? QStringLiteral(" class=\"vald\"") : QString()) + QStringLiteral(" href=\"") +
-            ListPath(k, v.name, st) + QStringLiteral("\">") + label + QStringLiteral("</a>");
+            ListPath(root, k, v.name, st) + QStringLiteral("\">") + label + QStringLiteral("</a>");
   };
   for (int st = 1; st <= stages.count; ++st)
     tab(ListKind::kResults, st, stages.count > 1 ? StageName(v, st) : QStringLiteral("Resultat"));
@@ -171,11 +174,11 @@ QByteArray ClassPage(const ResultsSnapshot& s, std::int32_t class_ref, const TKl
   else if (kind == ListKind::kResults && stage > 0)
     html += QStringLiteral("<p class=\"tal\">%1 i m\u00e5l \u00b7 %2 kvar i skogen</p>\n").arg(v.entrants - v.out).arg(v.out);
   html += Rows(v, kind) + Updated(s);
-  return Page(&s, v.name + QStringLiteral(" \u00b7 ") + h.name, "klassida", html, content_only);
+  return Page(&s, root, v.name + QStringLiteral(" \u00b7 ") + h.name, "klassida", html, content_only);
 }
 
 QByteArray ScreenPage(const ResultsSnapshot& s, bool content_only) {
-  if (!s.data) return Page(&s, QStringLiteral("Speakersk\u00e4rm"), "skarm", NoCompetition(s), content_only);
+  if (!s.data) return Page(&s, {}, QStringLiteral("Speakersk\u00e4rm"), "skarm", NoCompetition(s), content_only);
   const iof::IofListData& d = *s.data;
   CompetitionHead h = HeadOf(d);
   QString html;
@@ -188,11 +191,12 @@ QByteArray ScreenPage(const ResultsSnapshot& s, bool content_only) {
             QStringLiteral("</h2>\n") + Rows(v, ListKind::kResults, false) + QStringLiteral("</section>\n");
   }
   html = QStringLiteral("<h1>") + Escape(h.name) + QStringLiteral("</h1>\n") + html + Updated(s);
-  return Page(&s, h.name, "skarm", html, content_only);
+  return Page(&s, {}, h.name, "skarm", html, content_only);
 }
 
 QByteArray NotFoundPage() {
-  return Page(nullptr, QStringLiteral("Sidan finns inte"), "startsida",
+  // Its depth is unknown: the server's own start, which a web server in front may not have.
+  return Page(nullptr, QStringLiteral("/"), QStringLiteral("Sidan finns inte"), "startsida",
               QStringLiteral("<h1>Sidan finns inte</h1>\n<p><a href=\"/\">Till startsidan</a></p>\n"), false);
 }
 

@@ -22,9 +22,10 @@ QString PathSegment(const QString& name);
 
 // The start page: the competition, its classes with links to their lists, and how many are out.
 QByteArray StartPage(const ResultsSnapshot& s, bool content_only);
-// One class: its start list or results of one stage (0 = total).
-QByteArray ClassPage(const ResultsSnapshot& s, std::int32_t class_ref, const TKlassRec& klass, ListKind kind,
-                     int stage, bool content_only);
+// One class: its start list or results of one stage (0 = total); `root` leads from the page's
+// path back to the start ("../" or "../../"), for links that work under any prefix.
+QByteArray ClassPage(const ResultsSnapshot& s, const QString& root, std::int32_t class_ref, const TKlassRec& klass,
+                     ListKind kind, int stage, bool content_only);
 // The speaker's screen: the results of every class in the current stage, shown a class (or a
 // screenful of one) at a time.
 QByteArray ScreenPage(const ResultsSnapshot& s, bool content_only);

@@ -45,7 +45,7 @@ Answer ClassList(const ResultsSnapshot& s, ListKind kind, const QStringList& seg
     else if (number && seg[2] == QString::number(n) && n >= 1 && n <= stages.count) stage = n;
     else return NotFound();
   }
-  return Html(ClassPage(s, ref, *klass, kind, stage, content_only));
+  return Html(ClassPage(s, QStringLiteral("../").repeated(seg.size() - 1), ref, *klass, kind, stage, content_only));
 }
 
 Answer Lists(const ResultsSnapshot& s, const QString& file) {

@@ -5,11 +5,13 @@ olbrax-cli serve runs on the demo competition with a watched folder; headless Ch
 by Selenium, opens a class page on a phone-wide screen, a result file is dropped into the folder,
 and the new result must appear on the open page within 5 seconds, without a reload. The phone
 and speaker-screen views are checked for text that overlaps or is cut, a club named <script> must
-show as text, and the IOF lists must pass the schema. With OLBRAX_SCREENSHOT_DIR set, the phone
+show as text, the pages must work behind a proxy under a path of its own, and the IOF lists must
+pass the schema. With OLBRAX_SCREENSHOT_DIR set, the phone
 and screen views are saved there.
 
 usage: browser_test.py OLBRAX-CLI DEMO-FOLDER IOF-SCHEMA   (exit 77: skipped, the browser is missing)
 """
+import http.server
 import os
 import re
 import shutil
@@ -19,6 +21,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.error
 import urllib.request
 
 SKIP = 77
@@ -204,6 +207,38 @@ try:
     if shots:
         browser.execute_script("window.scrollTo(0, 0)")
         browser.save_screenshot(os.path.join(shots, "resultat-telefon.png"))
+
+    # Behind another web server, under a path of its own: a small proxy, as a club's server is.
+    prefix = "/resultat-live/"
+
+    class Proxy(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            if not self.path.startswith(prefix):
+                self.send_error(404)
+                return
+            try:
+                with urllib.request.urlopen(base + "/" + self.path[len(prefix):], timeout=10) as r:
+                    status, headers, body = r.status, r.getheaders(), r.read()
+            except urllib.error.HTTPError as e:
+                status, headers, body = e.code, e.headers.items(), e.read()
+            self.send_response(status)
+            for name, value in headers:
+                if name.lower() not in ("connection", "transfer-encoding"):
+                    self.send_header(name, value)
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    proxy = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Proxy)
+    threading.Thread(target=proxy.serve_forever, daemon=True).start()
+    browser.get(f"http://127.0.0.1:{proxy.server_address[1]}{prefix}resultat/H21/1")
+    styled = browser.execute_script("return getComputedStyle(document.querySelector('.rad')).display")
+    check(styled == "grid", f"behind a proxy under {prefix} the style sheet is not found ({styled})")
+    total = browser.execute_script("return Array.from(document.querySelectorAll('.flikar a')).map(a => a.href)")
+    check(all(prefix in h for h in total), f"a link leaves {prefix}: {total}")
+    proxy.shutdown()
 
     # The speaker's screen: one class at a time, turning by itself.
     viewport(1920, 1080, False)

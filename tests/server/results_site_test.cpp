@@ -68,16 +68,21 @@ TEST_F(ResultsSiteTest, ResultsInTheProgramsOrderWithItsTexts) {
   std::vector<std::string> start = Rows(ListKind::kStart, 1);
   ASSERT_EQ(start.size(), 6u);
   for (std::size_t i = 0; i < start.size(); ++i) EXPECT_EQ(start[i].substr(0, 4), "0|" + std::to_string(i + 1) + "|");
-  QString page = QString::fromUtf8(server::ClassPage(copy, ref, *klass, ListKind::kResults, 1, false));
+  QString page = QString::fromUtf8(server::ClassPage(copy, "../../", ref, *klass, ListKind::kResults, 1, false));
   EXPECT_TRUE(page.contains("5 i m\u00e5l \u00b7 1 kvar i skogen"));
   EXPECT_TRUE(page.contains("<h2 class=\"kvar\">Kvar i skogen (1)</h2>"));
   EXPECT_TRUE(page.contains("\u00c5SA \u00d6"));
+  // Every link is relative, so that the pages also work under a path of the club's web server.
+  for (const QByteArray& html : {page.toUtf8(), server::StartPage(copy, false), server::ScreenPage(copy, false)})
+    for (const char* absolute : {"href=\"/", "src=\"/"}) EXPECT_FALSE(html.contains(absolute)) << absolute;
+  EXPECT_TRUE(page.contains("<a class=\"vald\" href=\"../../resultat/H21/1\">"));
+  EXPECT_TRUE(page.contains("href=\"../../sida.css\""));
 }
 
 TEST_F(ResultsSiteTest, EveryTextIsEscapedInEveryForm) {
   OneStage();
-  for (const QByteArray& html : {server::ClassPage(copy, ref, *klass, ListKind::kResults, 1, false),
-                                 server::ClassPage(copy, ref, *klass, ListKind::kStart, 1, true),
+  for (const QByteArray& html : {server::ClassPage(copy, "../../", ref, *klass, ListKind::kResults, 1, false),
+                                 server::ClassPage(copy, "../../", ref, *klass, ListKind::kStart, 1, true),
                                  server::ScreenPage(copy, false)}) {
     EXPECT_FALSE(html.contains(kScript)) << html.constData();
     EXPECT_TRUE(html.contains("&lt;SCRIPT&gt;ALERT(1)&lt;/SCRIPT&gt;"));
