@@ -6,8 +6,7 @@ by Selenium, opens a class page on a phone-wide screen, a result file is dropped
 and the new result must appear on the open page within 5 seconds, without a reload. The phone
 and speaker-screen views are checked for text that overlaps or is cut, a club named <script> must
 show as text, the pages must work behind a proxy under a path of its own, and the IOF lists must
-pass the schema. With OLBRAX_SCREENSHOT_DIR set, the phone
-and screen views are saved there.
+pass the schema. With OLBRAX_SCREENSHOT_DIR set, the phone and screen views are saved there.
 
 usage: browser_test.py OLBRAX-CLI DEMO-FOLDER IOF-SCHEMA   (exit 77: skipped, the browser is missing)
 """
