@@ -6,8 +6,6 @@
 #include <QJsonArray>
 #include <QXmlStreamReader>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "server/pages.h"
 #include "server/results_view.h"
@@ -30,6 +28,9 @@ class ResultsSiteTest : public ServerDataTest {
            "*Namn\r\nOK A,H21,ANNA A,,,,1\r\n" + kScript + ",H21,BO \"B\" & 'C',,,,2\r\nOK A,H21,CE C,,,,3\r\n"
            "OK A,H21,DO D,,,,4\r\nOK A,H21,\xC5SA \xD6,,,,5\r\nOK A,H21,EJ START,,,,6\r\nOK A,D21,EVA E,,,,7\r\n"
            "*Emitresultat\r\n1 21 0\r\n2 21 0\r\n3 22 30\r\n4 995 0\r\n6 999 0\r\n");
+    CopyWithH21();
+  }
+  void CopyWithH21() {
     copy = Copy();
     ASSERT_TRUE(copy.data);
     klass = server::FindClass(*copy.data, "H21", &ref);
@@ -106,14 +107,8 @@ TEST_F(ResultsSiteTest, EveryTextIsEscapedInEveryForm) {
         clubs << r.readElementText();
       }
     EXPECT_TRUE(clubs.contains(kScript));
-    const std::string schema = OLBRAX_IOF_SCHEMA;
-    if (!std::filesystem::exists(schema)) {
-      std::printf("[ SKIPPED  ] no IOF schema at %s\n", schema.c_str());
-      continue;
-    }
-    WriteFileBytes(files.path() / "lista.xml", xml.toStdString());
-    std::string cmd = "xmllint --noout --schema '" + schema + "' '" + (files.path() / "lista.xml").string() + "' 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << xml.constData();
+    WriteFileBytes(dir.path() / "lista.xml", xml.toStdString());
+    Validate((dir.path() / "lista.xml").string());
   }
 }
 
@@ -173,10 +168,7 @@ TEST_F(ResultsSiteTest, EachStageAndTheTotal) {
          "*Namn\r\nOK A,H21,ANNA A,,,,,,1\r\nOK A,H21,BO B,,,,,,2\r\nOK A,H21,CE C,,,,,,3\r\n"
          "*Emitresultat\r\n1 20 0\r\n2 21 0\r\n3 25 0\r\n"
          "*Etapp=2\r\n*Emitresultat\r\n1 22 0\r\n2 20 0\r\n3 996 0\r\n");
-  copy = Copy();
-  ASSERT_TRUE(copy.data);
-  klass = server::FindClass(*copy.data, "H21", &ref);
-  ASSERT_TRUE(klass);
+  CopyWithH21();
   EXPECT_EQ(server::DefaultStage(*copy.data, *klass), 2);
   EXPECT_EQ(Rows(ListKind::kResults, 1),
             (std::vector<std::string>{"1|1|ANNA A|20:00|", "2|2|BO B|21:00|+1:00", "3|3|CE C|25:00|+5:00"}));

@@ -6,41 +6,22 @@
 #include <vector>
 
 #include "exchange/import.h"
-#include "printing/engine/printers.h"
-#include "printing/engine/recording_canvas.h"
 #include "server/results_snapshot.h"
-#include "../competition/data_fixture.h"
+#include "../exchange/iof_fixture.h"
 
 namespace olbrax::test {
 
-class ServerDataTest : public DataTest {
+// The import log goes to `log` (the IOF fixture's), and exports are validated as there.
+class ServerDataTest : public IofDataTest {
  protected:
-  void SetUp() override {
-    DataTest::SetUp();
-    print::SetCanvasFactory([this](const print::PrinterRequest&) -> std::unique_ptr<print::Canvas> {
-      return std::make_unique<Keeping>(log);
-    });
-  }
-  void TearDown() override {
-    print::SetCanvasFactory(nullptr);
-    DataTest::TearDown();
-  }
-  struct Keeping : print::RecordingCanvas {
-    explicit Keeping(std::vector<Text>& sink) : RecordingCanvas(4961, 7016, 600), sink(sink) {}
-    void DrawText(int x, int y, std::string_view text) override {
-      RecordingCanvas::DrawText(x, y, text);
-      sink.emplace_back(text);
-    }
-    std::vector<Text>& sink;
-  };
   // A competition of `stages` stages, names shown as stored.
   void Competition(int stages = 1) {
     AddCompetition("V\xE5rsprinten", "", stages);
     InfoRec.gemen = 0;
   }
   std::string Write(const std::string& name, const std::string& bytes) {
-    WriteFileBytes(files.path() / name, bytes);
-    return (files.path() / name).string();
+    WriteFileBytes(dir.path() / name, bytes);
+    return (dir.path() / name).string();
   }
   void Import(const std::string& bytes) { ASSERT_TRUE(ImportFiles(nullptr, {Write("in.txt", bytes)})); }
   // The copy the server would answer from now.
@@ -49,9 +30,6 @@ class ServerDataTest : public DataTest {
     server::SnapshotPublisher publisher(slot);
     return *slot->Current();
   }
-
-  TempDir files;
-  std::vector<Text> log;
 };
 
 // A class of one stage (first start at minute 60, interval 60 s) and one of two stages.

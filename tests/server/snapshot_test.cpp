@@ -90,7 +90,7 @@ TEST_F(SnapshotTest, ACopyThatCannotBeReadWholeIsNeitherShownNorExported) {
   // Every read of a file fails in turn, until the copy and the export need no more reads.
   disk::FaultInjector fault;
   disk::SetFileHooks(&fault);
-  const std::string out = (files.path() / "resultat.xml").string();
+  const std::string out = (dir.path() / "resultat.xml").string();
   int failures = 0;
   for (int n = 1; n < 400; ++n) {
     SCOPED_TRACE("failing read " + std::to_string(n));
