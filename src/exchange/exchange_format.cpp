@@ -63,13 +63,6 @@ double RealField(std::string_view field) {
   return ec == std::errc() ? v : 0.0;
 }
 
-Text NormaliseControlCode(std::string_view code) {
-  Text c = UpStr(code).substr(0, 3);
-  while (!c.empty() && c.front() == ' ') c.erase(0, 1);
-  if (!c.empty() && c[0] >= '0' && c[0] <= '9') c = PadLeft(c, ' ', 3);
-  return c;
-}
-
 int StatusWordCode(std::string_view text) {
   static constexpr std::string_view kWords[8] = {"FUL", "FEL", "UTG", "DIS", "UPP", "\xC5TE", "EJU", "EJS"};
   Text up = UpStr(text);

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "base/text.h"
+// The control code's one normal form is the data layer's; the import reaches it through here.
+#include "competition/registers/control_code.h"
 
 namespace olbrax {
 
@@ -64,8 +66,6 @@ int IntField(std::string_view field, int invalid = 0);
 // A decimal field (a fee: "150.50"), read with "." as the decimal point whatever the locale; the
 // number at the start of the field, 0 when it does not start with one.
 double RealField(std::string_view field);
-// A control code as keys hold it: upper case, at most 3, digits right-aligned in 3.
-Text NormaliseControlCode(std::string_view code);
 
 // The status words of result fields, status codes 0..7 in this order; a status is stored as
 // kStatusBase + code in place of a time.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <QFontInfo>
+
 #include "platform/qt/qtext.h"
 
 namespace olbrax {
@@ -41,6 +43,27 @@ void CaptureFont(const QFont& font, FontSpec& spec) {
   spec.pitch = font.fixedPitch() ? 2 : 0;
   spec.style = static_cast<std::uint8_t>((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) |
                                          (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0));
+}
+
+QFont InstalledFont(const FontSpec& spec) {
+  QFont font;
+  ApplyFont(spec, font);
+  font.setFamily(QFontInfo(font).family());
+  return font;
+}
+
+void CaptureChosenFont(const QFont& chosen, const QFont& offered, FontSpec& spec) {
+  const bool same_face = chosen.family() == offered.family();
+  if (same_face && qRound(chosen.pointSizeF()) == qRound(offered.pointSizeF()) && chosen.bold() == offered.bold() &&
+      chosen.italic() == offered.italic() && chosen.underline() == offered.underline() &&
+      chosen.strikeOut() == offered.strikeOut())
+    return;
+  const FontSpec stored = spec;
+  CaptureFont(chosen, spec);
+  if (same_face) {
+    spec.name = stored.name;
+    spec.pitch = stored.pitch;
+  }
 }
 
 void ApplyLogFont(const LogFont& log, QFont& font) {

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include "base/messages.h"
 #include "platform/qt/qtext.h"
@@ -95,13 +96,17 @@ TGiroFormDlg::TGiroFormDlg(QWidget* owner, GiroEdit& edit, const char* object_na
   QPushButton* cancel = button("cancelbtn", "avbryt", nullptr, 110);
   QPushButton* print = button("printbtn", "utskrift",
                               "utskrift av akutell postgiroblankett till vald skrivare enligt antal kopior", 210);
-  auto* group = new QGroupBox("kopior", this);
-  group->setGeometry(320, y, 110, 44);
-  copies_ = new QSpinBox(group);
+  copies_group_ = new QGroupBox("kopior", this);
+  copies_group_->setObjectName("kopior");
+  copies_group_->setGeometry(320, y, 110, 44);
+  copies_ = new QSpinBox(copies_group_);
   copies_->setObjectName("copies");
   copies_->setRange(1, 99);
   copies_->setValue(1);
-  copies_->setGeometry(10, 16, 90, 24);
+  // The box places its spinner under its caption in whatever font the scale gives it.
+  auto* copies_layout = new QVBoxLayout(copies_group_);
+  copies_layout->setContentsMargins(6, 2, 6, 4);
+  copies_layout->addWidget(copies_);
   status_ = new QStatusBar(this);
   status_->setObjectName("StatusBar1");
   status_->setSizeGripEnabled(false);
@@ -127,7 +132,11 @@ TGiroFormDlg::TGiroFormDlg(QWidget* owner, GiroEdit& edit, const char* object_na
 
   setFixedSize(width, y + 48 + 22);
   platform::ScaleDialog(this);
-  setFixedSize(size());
+  // The copies box is as tall as its caption and spinner need; the status bar stays below it.
+  const QSize box = copies_group_->sizeHint();
+  copies_group_->resize(std::max(copies_group_->width(), box.width()), std::max(copies_group_->height(), box.height()));
+  if (status_->y() <= copies_group_->geometry().bottom()) status_->move(status_->x(), copies_group_->geometry().bottom() + 2);
+  setFixedSize(QWidget::width(), std::max(QWidget::height(), status_->geometry().bottom() + 1));
   if (owner) move(owner->geometry().center() - rect().center());
 }
 
@@ -149,6 +158,8 @@ QTextEdit* TGiroFormDlg::TextField(const char* name, GiroField field, bool centr
   e->setObjectName(name);
   e->setAcceptRichText(false);
   e->setLineWrapMode(QTextEdit::NoWrap);
+  // Tab moves on to the next field; the form's texts keep no tabs.
+  e->setTabChangesFocus(true);
   e->setFrameShape(QFrame::NoFrame);
   e->setStyleSheet("background: transparent;");
   e->setFont(LabelFont(CurrentLabelEnvironment.setup.medium, font()));

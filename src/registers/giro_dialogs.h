@@ -9,6 +9,7 @@
 #include "registers/data/giro_edit.h"
 #include "registers/sheets/giro_layout.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -61,6 +62,7 @@ class TGiroFormDlg : public QDialog {
   QLineEdit* letter_;
   QLineEdit* reference_ = nullptr;
   QSpinBox* amount_;
+  QGroupBox* copies_group_;
   QSpinBox* copies_;
   QStatusBar* status_;
 };

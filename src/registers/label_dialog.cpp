@@ -9,10 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "base/messages.h"
+#include "platform/qt/message_line.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/window_scale.h"
 #include "printing/config/configuration.h"
@@ -56,6 +56,8 @@ TEtikettDlg::TEtikettDlg(QWidget* owner, LabelEdit& edit) : QDialog(owner), edit
   etikettMemo = new QPlainTextEdit(group);
   etikettMemo->setObjectName("etikettMemo");
   etikettMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab moves on to the next field, as in every other field of the program.
+  etikettMemo->setTabChangesFocus(true);
   etikettMemo->setToolTip(QString::fromUtf8(
       "skriv in text för etiketten här, klicka på bildytan nedan för att ladda bild,"));
   QFont font = etikettMemo->font();
@@ -96,9 +98,8 @@ TEtikettDlg::TEtikettDlg(QWidget* owner, LabelEdit& edit) : QDialog(owner), edit
   row->addStretch();
   row->addWidget(buttons);
   layout->addLayout(row);
-  StatusBar1 = new QStatusBar(this);
+  StatusBar1 = new platform::MessageLine(this);
   StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setSizeGripEnabled(false);
   layout->addWidget(StatusBar1);
 
   connect(buttons, &QDialogButtonBox::accepted, this, &TEtikettDlg::accept);

@@ -11,10 +11,13 @@
 
 class QPlainTextEdit;
 class QSpinBox;
-class QStatusBar;
 class QPushButton;
 
 namespace olbrax {
+
+namespace platform {
+class MessageLine;
+}
 
 // A picture that reports a click: the window's picture area.
 class PictureLabel : public QLabel {
@@ -54,7 +57,7 @@ class TEtikettDlg : public QDialog {
   PictureLabel* Image1;
   QSpinBox* Edit1;
   QPushButton* printbtn;
-  QStatusBar* StatusBar1;
+  platform::MessageLine* StatusBar1;
   LabelEdit& edit_;
   bool limiting_ = false;
 };

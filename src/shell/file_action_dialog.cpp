@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -30,16 +29,23 @@ namespace {
 
 constexpr const char* kAllFiles = "Alla filer (*.*)|*.*";
 
-// Makes `list` wide enough for its longest line, up to the given share of the screen (past that
-// it scrolls), so that file names are not cut.
+// Makes `list` wide enough for its longest line, up to the given share of the screen and as far
+// as the window still fits its screen (past that it scrolls), so that file names are not cut.
 void FitToLines(QListWidget* list, double screen_share) {
   int widest = 0;
   for (int i = 0; i < list->count(); ++i)
     widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
   const int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() + 8;
-  const QScreen* screen = list->screen();
-  const int limit = static_cast<int>((screen ? screen->availableGeometry().width() : 1280) * screen_share);
-  list->setMinimumWidth(std::min(widest + chrome, limit));
+  const int limit = static_cast<int>(platform::ScreenArea(list->window()).width() * screen_share);
+  const int wanted = std::min(widest + chrome, limit);
+  list->setMinimumWidth(wanted);
+  QWidget* window = list->window();
+  if (!window->layout()) return;
+  window->layout()->activate();
+  const int over = window->minimumSizeHint().width() - platform::ScreenRoom(window).width();
+  if (over > 0) list->setMinimumWidth(std::max(chrome + list->fontMetrics().averageCharWidth() * 8, wanted - over));
+  // A window that grew past the screen's edge comes back onto it.
+  if (window->isVisible()) platform::KeepOnScreen(window);
 }
 
 }  // namespace

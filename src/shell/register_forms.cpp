@@ -6,12 +6,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/qt/message_line.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/window_scale.h"
 #include "registers/side_register_windows.h"
@@ -74,22 +75,24 @@ QString CellText(QTableWidget* grid, int row, int column) {
 RegisterEditWindow::RegisterEditWindow(QWidget* owner, const char* name, const char* caption) : QDialog(owner) {
   setObjectName(name);
   setWindowTitle(U(caption));
+}
+
+void RegisterEditWindow::Finish(QLayout* content, QWidget* first) {
+  // The buttons are made after the fields, so that Tab goes through the fields first and then
+  // to OK and Avbryt; the keyboard starts in the first field, where typing belongs.
   buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("okBtn");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelBtn");
   connect(buttons, &QDialogButtonBox::accepted, this, &RegisterEditWindow::OkClick);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  StatusBar1 = new QStatusBar(this);
+  StatusBar1 = new platform::MessageLine(this);
   StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setSizeGripEnabled(false);
-}
-
-void RegisterEditWindow::Finish(QLayout* content) {
+  first->setFocus();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(content, 1);
   layout->addWidget(buttons);
   layout->addWidget(StatusBar1);
-  layout->setContentsMargins(8, 8, 8, 0);
+  layout->setContentsMargins(8, 8, 8, 8);
   platform::ScaleDialog(this);
 }
 
@@ -118,7 +121,7 @@ TDistrForm::TDistrForm(QWidget* owner, DistrictEdit& edit) : RegisterEditWindow(
   fields->addRow("distriktsnr", edDnr);
   fields->addRow("distriktsnamn", edDname);
   fields->addRow("nation", edDkort);
-  Finish(fields);
+  Finish(fields, edDnr);
   edDname->setMinimumWidth(fontMetrics().horizontalAdvance(QString(DistrictEdit::kNameMax + 2, 'M')));
   adjustSize();
 }
@@ -161,7 +164,7 @@ TKontrForm::TKontrForm(QWidget* home) : RegisterEditWindow(home, "TKontrForm", "
   content->addLayout(fields);
   content->addWidget(StringGrid1);
   content->addStretch(1);
-  Finish(content);
+  Finish(content, edKodNr);
   SizeGrid();
 }
 
@@ -175,8 +178,17 @@ void TKontrForm::SizeGrid() {
   StringGrid1->setRowHeight(0, row);
   StringGrid1->horizontalHeader()->setMinimumHeight(row);
   const int frame = 2 * StringGrid1->frameWidth();
-  StringGrid1->setFixedSize(column * StringGrid1->columnCount() + frame,
-                            StringGrid1->horizontalHeader()->sizeHint().height() + row + frame);
+  int width = column * StringGrid1->columnCount() + frame;
+  int height = StringGrid1->horizontalHeader()->sizeHint().height() + row + frame;
+  // Wider than the screen (a large scale on a small screen), the grid scrolls sideways.
+  const QMargins margins = layout()->contentsMargins();
+  const int room = platform::ScreenRoom(this).width() - margins.left() - margins.right();
+  if (width > room) {
+    width = room;
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    height += StringGrid1->horizontalScrollBar()->sizeHint().height();
+  }
+  StringGrid1->setFixedSize(width, height);
   adjustSize();
 }
 
@@ -240,7 +252,7 @@ TBanForm::TBanForm(QWidget* owner, CourseEdit& edit) : RegisterEditWindow(owner,
   content->addLayout(fields);
   content->addWidget(StringGrid1, 1);
   resize(260, 560);
-  Finish(content);
+  Finish(content, edBana);
   // Sizes from the scaled font: rows 1.5 times the text height.
   const QFontMetrics fm(font());
   StringGrid1->verticalHeader()->setDefaultSectionSize(fm.height() * 3 / 2);

@@ -13,8 +13,11 @@
 class QDialogButtonBox;
 class QLineEdit;
 class QSpinBox;
-class QStatusBar;
 class QTableWidget;
+
+namespace olbrax::platform {
+class MessageLine;
+}
 
 namespace olbrax {
 
@@ -25,13 +28,15 @@ class RegisterEditWindow : public QDialog {
   // OK pressed: the fields to the edit, then its checks; closes with OK when they pass.
   void OkClick();
 
-  QDialogButtonBox* buttons;
-  QStatusBar* StatusBar1;
+  QDialogButtonBox* buttons = nullptr;
+  // The status line: a refused OK's message, whole.
+  platform::MessageLine* StatusBar1 = nullptr;
 
  protected:
   RegisterEditWindow(QWidget* owner, const char* name, const char* caption);
-  // Adds the buttons and the status bar under `content` and scales the window.
-  void Finish(QLayout* content);
+  // Adds the buttons and the status line under `content`, puts the keyboard in the field
+  // `first` and scales the window.
+  void Finish(QLayout* content, QWidget* first);
   virtual EditForm& form() = 0;
   // The window's fields into the edit.
   virtual void Store() = 0;

@@ -327,6 +327,8 @@ void TBraxMainForm::BraxFormCreate(int left, int top, int width, int height, int
   resize(width, height);
   if (left != 0 || top != 0) move(KeptOnScreen(QPoint(left, top)));
   ApplyWindowScale(screen_width, screen_height, stored_scale);
+  // Scaled, the window may reach past the screen from where it stood: it is shown inside.
+  platform::KeepOnScreenWhenShown(this);
   background_index_ = 1 + static_cast<int>(QRandomGenerator::global()->bounded(kBackgroundCount));
   background_->setObjectName(QString("bg_mainframe%1").arg(background_index_));
   background_->setPixmap(MapPicture(QSize(S(kShellClientWidth), S(kShellClientHeight)), background_index_));

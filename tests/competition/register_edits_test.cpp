@@ -8,6 +8,7 @@
 #include "competition/records/club_recs.h"
 #include "competition/records/cmp_club_rec.h"
 #include "competition/records/definition_recs.h"
+#include "competition/registers/control_code.h"
 #include "competition/registers/definitions.h"
 #include "competition/registers/register_find.h"
 #include "competition/registers/shared_registers.h"
@@ -120,6 +121,28 @@ TEST_F(RegisterEditTest, ControlCodeIsStoredInUpperCaseAndFoundSo) {
   FindControl(kFindExact, "B7X", found_ref, at_end, found);
   EXPECT_TRUE(found);
   EXPECT_EQ(found_ref, ref);
+}
+
+// One form of a code for the import and the windows; a control stored by a window that did not
+// normalise ("31") is still found by what is typed, and keeps its own form when it is edited.
+TEST_F(RegisterEditTest, ControlCodesHaveOneFormAndOlderOnesAreStillFound) {
+  const std::pair<const char*, const char*> forms[] = {
+      {"31", " 31"}, {" 31", " 31"}, {"  31", " 31"}, {"31 ", " 31"}, {"7", "  7"}, {"3a", " 3A"},
+      {"m1", "M1"}, {" t1 ", "T1"}, {"1234", "123"}, {"   ", ""}, {"\xE5k", "\xC5K"}};
+  for (auto [typed, normal] : forms) EXPECT_EQ(NormaliseControlCode(typed), normal) << '"' << typed << '"';
+
+  OpenDefinitions();
+  std::int32_t older = Control("31", 77);
+  std::int32_t ref = 0;
+  bool found = false;
+  FindControlCode("31", ref, found);
+  EXPECT_TRUE(found && ref == older);
+  ASSERT_TRUE(Read(FindControl, older));
+  DeleteControl(true, "", older, false);
+  ControlEdit keep(false);
+  keep.code = "31";
+  ASSERT_TRUE(keep.Ok());
+  EXPECT_EQ(KontrRec.KodNr.get(), "31");
 }
 
 TEST_F(RegisterEditTest, CourseRowsAreCheckedAndCompacted) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QTranslator>
+#include <set>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -113,6 +117,52 @@ TEST(MessageBoxes, SwedishButtonsAndNoAsTheDefaultBeforeDestroying) {
   EXPECT_EQ(ui.ShowBox(kErrorBox, "error", "fel"), kIgnore);
   QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'), "Avbryt");
+}
+
+// Every text the program's file dialog and Qt's font dialog ask for has its Swedish: the
+// installed catalogues' or the program's own for what they lack.
+TEST(QtDialogs, TheFileAndFontDialogsSpeakSwedish) {
+  // Asked first, it notes every text and leaves the answer to the translations below it.
+  struct Notes : QTranslator {
+    std::set<std::pair<QByteArray, QByteArray>> asked;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+      const_cast<Notes*>(this)->asked.insert({context, source});
+      return {};
+    }
+  } notes;
+  QCoreApplication::installTranslator(&notes);
+  QtUi ui;
+  OnNextModal([](QWidget* w) {
+    EXPECT_EQ(w->findChild<QLabel*>("lookInLabel")->text(), "Leta i:");
+    w->close();
+  });
+  std::string path = "/tmp";
+  ui.ChooseFile(nullptr, false, "import", "texter|*.txt", "txt", path);
+  OnNextModal([](QWidget* w) {
+    auto* systems = w->findChild<QComboBox*>();
+    ASSERT_NE(systems, nullptr);
+    EXPECT_EQ(systems->itemText(0), "Alla");
+    w->close();
+  });
+  bool ok = false;
+  QFontDialog::getFont(&ok, QFont("Liberation Sans"), nullptr, "font");
+  QCoreApplication::removeTranslator(&notes);
+
+  // Key names of shortcuts and the names of font styles stay as Qt and the font files give
+  // them; these few are the same words in Swedish.
+  const std::set<QByteArray> same{"Thaana", "Devanagari", "Gurmukhi", "Gujarati", "Oriya", "Telugu", "Kannada",
+                                  "Malayalam", "Khmer", "Ogham", "N'Ko", "OK"};
+  const std::set<QByteArray> styles{"Normal", "Bold", "Italic", "Oblique", "Light", "Demi Bold", "Black"};
+  int checked = 0;
+  for (const auto& [context, source] : notes.asked) {
+    if (context == "QShortcut" || source.startsWith("Alt+") || same.count(source)) continue;
+    if (context == "QFontDatabase" && styles.count(source)) continue;
+    ++checked;
+    EXPECT_NE(QCoreApplication::translate(context, source), QString::fromUtf8(source))
+        << context.constData() << ": " << source.constData();
+  }
+  EXPECT_GT(checked, 40);
 }
 
 TEST(CounterWindows, NestedWindowsShowTheirLinesAndCancel) {

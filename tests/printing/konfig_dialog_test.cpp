@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
 
@@ -16,6 +19,7 @@
 #include "platform/qt/qtext.h"
 #include "platform/qt/window_scale.h"
 #include "printing/config/configuration.h"
+#include "printing/config_fonts.h"
 #include "printing/konfig/environment_tabs.h"
 #include "printing/konfig/konfig_dialog.h"
 #include "support/fixtures.h"
@@ -122,8 +126,10 @@ TEST_F(KonfigDialogTest, LabelLengthsRefuseNegativeValues) {
 
 TEST_F(KonfigDialogTest, FontsAndPrintersComeFromTheirDialogs) {
   QFont offered;
-  choosers.font = [&](QWidget*, QFont& f) {
+  QString face;
+  choosers.font = [&](QWidget*, QFont& f, const QString& stored_face) {
     offered = f;
+    face = stored_face;
     f = QFont("DejaVu Sans", 20);
     f.setItalic(true);
     return true;
@@ -137,7 +143,10 @@ TEST_F(KonfigDialogTest, FontsAndPrintersComeFromTheirDialogs) {
   };
   Open();
   Click("RaBitBtnStorFont");
-  EXPECT_EQ(offered.family(), "Arial");  // the dialog starts at the environment's font
+  // The dialog starts at the environment's font, in the face that draws it here.
+  EXPECT_EQ(face, "Arial");
+  EXPECT_EQ(offered.family(), QFontInfo(QFont("Arial")).family());
+  EXPECT_TRUE(offered.bold());
   auto* field = Find<QLineEdit>("RaEditStorFont");
   QTRY_COMPARE(field->text(), "(20) \"DejaVu Sans\"");
   EXPECT_EQ(field->font().pointSize(), 12);  // the preview at the window scale of 100
@@ -153,6 +162,60 @@ TEST_F(KonfigDialogTest, FontsAndPrintersComeFromTheirDialogs) {
   CurrentPrintEnvironment.setup.Set16(devmode::kOrientation, 1);
   Click("RapportDlgButton2");  // cancelled: the printer stays
   EXPECT_EQ(CurrentPrintEnvironment.setup.Orientation(), 1);
+}
+
+// The platform's font dialog on the stored fonts (Arial and Courier New, which a stock Linux
+// desktop does not have): it opens on the stored size and style in the face that stands in for
+// the stored one, and OK without a change leaves the configuration file as it was, byte for byte.
+// A change of size in that face keeps the stored face's name.
+TEST_F(KonfigDialogTest, TheFontDialogChangesNothingByItself) {
+  choosers = PlatformChoosers();
+  const std::string before = Bytes();
+  Open();
+  QFont shown;
+  QString title;
+  int size_change = 0;
+  auto answer = [&] {
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      shown = d->currentFont();
+      title = d->windowTitle();
+      if (size_change) {
+        QFont f = shown;
+        f.setPointSize(f.pointSize() + size_change);
+        d->setCurrentFont(f);
+      }
+      d->accept();
+    });
+  };
+  for (const char* button : {"RaBitBtnStorFont", "RaBitBtnMellanFont", "RaBitBtnLitenFont", "EtBitBtnStorFont",
+                             "EtBitBtnMellanFont", "EtBitBtnLitenFont"}) {
+    const bool print = button[0] == 'R';
+    const PrinterSetup& setup = print ? CurrentPrintEnvironment.setup : CurrentLabelEnvironment.setup;
+    const std::string_view b = button;
+    const FontSpec& spec = b.ends_with("StorFont") ? setup.large : b.ends_with("MellanFont") ? setup.medium : setup.small;
+    QFont stored;
+    ApplyFont(spec, stored);
+    answer();
+    Find<QPushButton>(button)->click();
+    EXPECT_EQ(shown.family(), QFontInfo(stored).family()) << button;
+    EXPECT_EQ(shown.pointSize(), qRound(stored.pointSizeF())) << button;
+    EXPECT_EQ(shown.bold(), stored.bold()) << button;
+    EXPECT_TRUE(title.contains(stored.family())) << button << " " << title.toStdString();
+  }
+  Click("BitBtnOK");
+  QTRY_VERIFY(!dlg->isVisible());
+  EXPECT_TRUE(Bytes() == before);
+
+  Open();
+  size_change = 2;
+  const FontSpec was = CurrentLabelEnvironment.setup.large;
+  answer();
+  Find<QPushButton>("EtBitBtnStorFont")->click();
+  EXPECT_EQ(CurrentLabelEnvironment.setup.large.name.get(), was.name.get());
+  EXPECT_EQ(CurrentLabelEnvironment.setup.large.size, shown.pointSize() + 2);
+  EXPECT_EQ(CurrentLabelEnvironment.setup.large.style, was.style);
 }
 
 TEST_F(KonfigDialogTest, PicturesAndTheirFailures) {
@@ -202,7 +265,9 @@ TEST_F(KonfigDialogTest, ScalesWithTheWindowScale) {
   for (int scale : {100, 200}) {
     platform::WindowScale = scale;
     Open();
-    EXPECT_EQ(dlg->size(), QSize(618, 512) * (scale / 100)) << scale;
+    // The design size scaled, as far as the screen holds it (the test's is 1280 x 1024).
+    EXPECT_EQ(dlg->size(), (QSize(618, 512) * (scale / 100)).boundedTo(platform::ScreenRoom(dlg.get()))) << scale;
+    EXPECT_TRUE(platform::ScreenArea(dlg.get()).contains(dlg->frameGeometry())) << scale;
     EXPECT_EQ(Find<QLineEdit>("RaEditStorFont")->font().pointSize(), 12 * scale / 100);
     // Every field gets the dialog's scaled font.
     EXPECT_EQ(Find<QLineEdit>("RaEditNamn")->font().pointSizeF(), dlg->font().pointSizeF());

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QtTest/QTest>
 #include <cstdlib>
 
 #include "platform/qt/qtext.h"
@@ -63,10 +64,16 @@ TEST_F(Windows, LabelWindowShowsTheBufferAndRefusesATakenFirstLine) {
   Keep(dlg, "etikett-fonster.png");
 
   memo->setPlainText("Anna\nen annan Anna");
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   dlg.accept();
   EXPECT_EQ(dlg.result(), QDialog::Rejected);  // still open
-  EXPECT_EQ(dlg.statusText(),
-            ToQ("Etikettens f\xF6rsta rad finns redan registrerad. \"Anna\" M\xE5ste vara unik."));
+  const QString refusal = ToQ("Etikettens f\xF6rsta rad finns redan registrerad. \"Anna\" M\xE5ste vara unik.");
+  EXPECT_EQ(dlg.statusText(), refusal);
+  // Shown whole: its wrapped lines fit into the status line.
+  auto* line = Child<QLabel>(dlg, "StatusBar1");
+  EXPECT_LE(line->fontMetrics().boundingRect(QRect(0, 0, line->contentsRect().width(), 10000), Qt::TextWordWrap, refusal).height(),
+            line->contentsRect().height());
   EXPECT_EQ(ui.beeps, 2);  // the signal, then the default beep
   EXPECT_EQ(EtikettRec.Etk.get(), "Bo\r\nLillgatan 2");
 
@@ -87,6 +94,38 @@ TEST_F(Windows, LabelWindowCancelPutsTheLabelBackAndTheMemoTakes240) {
   EXPECT_EQ(memo->toPlainText(), QString(119, 'x') + "\n" + QString(119, 'y'));
   dlg.reject();
   EXPECT_EQ(EtikettRec.Etk.get(), "Bo");
+}
+
+// Tab moves on from the label text and the payment forms' two texts; a tab that comes in some
+// other way (pasted) is stored as a blank, also in a label's key.
+TEST_F(Windows, TabsMoveOnAndStoredTextsKeepNone) {
+  ASSERT_TRUE(OpenLabelFile());
+  EtikettRec.Etk.set("");
+  LabelEdit label(true);
+  TEtikettDlg dlg(nullptr, label);
+  ClearGiro();
+  GiroEdit giro(kPostgiro, true);
+  TpostgiroDlg form(nullptr, giro);
+  for (QWidget* field : {static_cast<QWidget*>(Child<QPlainTextEdit>(dlg, "etikettMemo")),
+                         static_cast<QWidget*>(Child<QTextEdit>(form, "Memo2")),
+                         static_cast<QWidget*>(Child<QTextEdit>(form, "Memo1"))}) {
+    QTest::keyClicks(field, "a");
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTest::keyClicks(field, "b");
+    EXPECT_EQ(field->property("plainText").toString(), "ab") << field->objectName().toStdString();
+  }
+  Child<QPlainTextEdit>(dlg, "etikettMemo")->setPlainText("Anna\tBo\nGatan\t1");
+  dlg.accept();
+  ASSERT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(EtikettRec.Etk.get(), "Anna Bo\r\nGatan 1");
+  label.text = "Bo\tAnna";
+  EXPECT_TRUE(label.Ok());
+  EXPECT_EQ(LabelKey(EtikettRec.Etk.get()), "Bo Anna");
+  Child<QTextEdit>(form, "Memo2")->setPlainText("avgift\t150 kr");
+  Child<QTextEdit>(form, "Memo1")->setPlainText("Box\t1");
+  form.accept();
+  EXPECT_EQ(GiroRec.gtxt.get(), "avgift 150 kr");
+  EXPECT_EQ(GiroRec.gadrtxt.get(), "Box 1");
 }
 
 TEST_F(Windows, LabelWindowPicture) {

@@ -1,4 +1,4 @@
-// olbrax-screens SCREEN [--scale N]: starts the program's main window as the program does, then
+// olbrax-screens SCREEN [--scale N] [--folder DIR]: starts the program's main window as the program does, then
 // opens one window on it the way a user would and leaves it open until the process is killed,
 // so that scripts/screenshots can take a picture of it under a window manager.
 //
@@ -7,7 +7,9 @@
 // visning-bana (the course image window of the first course, from "visningar" > "definitioner" >
 // "banor"), and from the shell's "xregister" menu: etiketter, etikett-andra (the label register
 // and the edit window of its first label), postgiro, postgiro-andra (the payment-form register
-// and the form window of its first form).
+// and the form window of its first form), and the same for plusgiro and bankgiro.
+// import: "arkiv" > "importera" > "&importera" on the folder given with --folder DIR, every file
+// of it added with ">".
 // --scale N makes the windows opened afterwards scale themselves by N percent.
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +29,7 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/swedish_translations.h"
 #include "platform/qt/window_scale.h"
+#include "shell/file_action_dialog.h"
 #include "shell/main_window.h"
 #include "shell/pictures.h"
 #include "shell/register_forms.h"
@@ -66,13 +69,16 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(kAppTitle);
   platform::InstallSwedishQtTranslations(app);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: olbrax-screens SCREEN [--scale N]\n");
+    std::fprintf(stderr, "usage: olbrax-screens SCREEN [--scale N] [--folder DIR]\n");
     return 2;
   }
   const std::string screen = argv[1];
   int scale = 0;
-  for (int i = 2; i + 1 < argc; ++i)
+  QString folder;
+  for (int i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0) scale = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--folder") == 0) folder = QString::fromLocal8Bit(argv[i + 1]);
+  }
 
   platform::QtPrinters printers;
   platform::SetPrinters(&printers);
@@ -80,15 +86,16 @@ int main(int argc, char** argv) {
   ui.SetProgramCursor(ProgramCursor());
   platform::SetUi(&ui);
   auto main_form = std::make_unique<TMainForm>(QApplication::arguments().mid(0, 1));
-  InstallRegisterWindows(main_form.get());
   main_form->show();
   if (scale >= 100) platform::WindowScale = scale;
+  // After the scale: the control window is made once, at the scale of its making.
+  InstallRegisterWindows(main_form.get());
 
   auto trigger = [&](const char* action) {
     if (QAction* a = main_form->menus().action(action)) a->trigger();
   };
   const bool change = screen.ends_with("-andra");
-  if (screen.starts_with("distrikt") || screen.starts_with("kontroll") || screen.starts_with("ban")) {
+  if (screen.starts_with("distrikt") || screen.starts_with("kontroll") || (screen.starts_with("bana") || screen == "banor")) {
     const char* action = screen.starts_with("distrikt") ? "register_distrikt"
                          : screen.starts_with("kontroll") ? "register_kontroller"
                                                           : "register_banor";
@@ -97,12 +104,12 @@ int main(int argc, char** argv) {
       else Later(400, [] { SelectFirstLines(3); });
       trigger(action);
     });
-  } else if (screen.starts_with("etikett") || screen.starts_with("postgiro")) {
-    const char* item = screen.starts_with("etikett") ? "etikettregister" : "postgiro";
+  } else if (screen.starts_with("etikett") || screen.ends_with("giro") || screen.ends_with("giro-andra")) {
+    const std::string item = screen.starts_with("etikett") ? "etikettregister" : screen.substr(0, screen.find('-'));
     Later(600, [&, item] {
       if (change) Later(400, ChangeFirstLine);
       else Later(400, [] { SelectFirstLines(3); });
-      if (QAction* a = main_form->shellMenu()->findChild<QAction*>(item)) a->trigger();
+      if (QAction* a = main_form->shellMenu()->findChild<QAction*>(QString::fromStdString(item))) a->trigger();
     });
   } else if (screen == "klasser-val") {
     Later(600, [&] {
@@ -133,6 +140,17 @@ int main(int argc, char** argv) {
         if (auto* ok = dlg ? dlg->findChild<QAbstractButton*>("okBtn") : nullptr) ok->click();
       });
       trigger("visningar_banor");
+    });
+  } else if (screen == "import") {
+    Later(600, [&] {
+      Later(400, [&] {
+        auto* dlg = qobject_cast<TFileDlgActionForm*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dlg->SetFolder(folder);
+        dlg->FileListBox1->selectAll();
+        dlg->IncludeBtnClick();
+      });
+      trigger("arkiv_importera");
     });
   } else {
     std::fprintf(stderr, "olbrax-screens: unknown screen %s\n", screen.c_str());

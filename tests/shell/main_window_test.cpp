@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QComboBox>
 #include <QTcpServer>
@@ -440,6 +441,16 @@ TEST_F(MainWindowTest, AWindowLeftAboveTheScreenComesBackOnIt) {
   StartShown();
   EXPECT_GE(window->frameGeometry().top(), 0);
   EXPECT_GE(window->frameGeometry().left(), 0);
+}
+
+// A scale of 200 on the test's screen of 1280 x 1024: the window left where a smaller one stood
+// opens whole on the screen.
+TEST_F(MainWindowTest, AScaledWindowOpensWholeOnTheScreen) {
+  Remember(data.str(), 0, data.str(), 0);
+  RememberWindow(200, 400, 300);
+  StartShown();
+  const QRect area = window->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().right() << "," << window->frameGeometry().bottom();
 }
 
 TEST_F(MainWindowTest, TheSettingsBarNamesTheDirectoryTheDataIsIn) {

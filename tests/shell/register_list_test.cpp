@@ -2,6 +2,8 @@
 // with OK and Cancel, adding, erasing with refusals, storage failures, printing, and the pick
 // lists' collection, filters, preselection and answers.
 #include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "base/messages.h"
 #include "competition/data_fixture.h"
@@ -16,6 +18,7 @@
 #include "competition/registers/definitions.h"
 #include "competition/registers/register_find.h"
 #include "competition/registers/shared_registers.h"
+#include "exchange/import.h"
 #include "printing/engine/printers.h"
 #include "printing/engine/recording_canvas.h"
 #include "shell/reglist/control_register.h"
@@ -127,6 +130,7 @@ TEST_F(RegisterListTest, DistrictLinesAreSortedAndTheDialogStopsAt99) {
   Play<DistrictEdit>("TDistrForm", [](DistrictEdit& e) {
     EXPECT_EQ(e.number, 99);  // the suggested number: the file's length (header included)
     e.number = 8;
+    e.name = "Blekinge";
     return true;
   });
   TDistrRegForm full(nullptr);
@@ -195,10 +199,12 @@ TEST_F(RegisterListTest, ChangedAndAddedLinesTakeTheirPlaceSelected) {
     e.name = "V\xE4rmland";
     return true;
   });
+  Select(dlg, {0}, 0);
   dlg.EditEntry(true);
   EXPECT_EQ(dlg.LineCount(), 4);
   EXPECT_EQ(dlg.LineText(2), "06. V\xE4rmland............ ....");
   EXPECT_EQ(SelectedLines(dlg), (std::vector<int>{2}));  // adding unselects the others
+  EXPECT_EQ(dlg.StatusText(), "   4 [   1]");              // the count is the new one at once
   ExpectConsistent(dlg);
 
   // Cancel while adding: nothing is stored.
@@ -285,6 +291,119 @@ TEST_F(RegisterListTest, ACourseMadeInTheDialogKeepsItsControls) {
   }
 }
 
+// The demo competition's districts, controls and courses as the import stores them: each opens
+// in its window and OK without a change stores it as it was; typed codes meet the imported ones.
+TEST_F(RegisterListTest, ImportedRecordsGoThroughTheirWindowsUnchanged) {
+  print::SetCanvasFactory([](const print::PrinterRequest&) -> std::unique_ptr<print::Canvas> {
+    return std::make_unique<print::RecordingCanvas>(4961, 7016, 600);
+  });
+  std::vector<Text> demo;
+  for (const char* f : {"tavling.txt", "distrikt.txt", "kontroller.txt", "banor.txt"})
+    demo.push_back(std::string(OLBRAX_EXAMPLES_DIR) + "/demo/" + f);
+  ASSERT_TRUE(ImportFiles(nullptr, demo));
+  // Every edit window only presses OK, which must be accepted.
+  for (const char* kind : {"TDistrForm", "TKontrForm", "TBanForm"})
+    SetEditWindow(kind, [this](platform::Window, EditForm& form) {
+      ++windows_shown;
+      const bool ok = form.Ok();
+      EXPECT_TRUE(ok) << form.Kind() << ": " << form.status;
+      return ok;
+    });
+  auto ok_on_every_line = [this]<class Dlg, class Rec>(Dlg& dlg, const Rec& buffer) {
+    ASSERT_GT(dlg.LineCount(), 1);
+    const auto lines = Lines(dlg);
+    for (int i = 0; i < dlg.LineCount(); ++i) {
+      std::int32_t rec = dlg.LineRec(i);
+      bool at_end, found;
+      dlg.FixtSelect(kFindRecord, "", at_end, found, rec);
+      const Rec before = buffer;
+      Select(dlg, {i}, i);
+      const int shown = windows_shown;
+      dlg.EditEntry(false);
+      EXPECT_EQ(windows_shown, shown + 1);
+      dlg.FixtSelect(kFindRecord, "", at_end, found, rec);
+      EXPECT_TRUE(found && std::memcmp(&before, &buffer, sizeof before) == 0) << lines[static_cast<std::size_t>(i)];
+    }
+    EXPECT_EQ(Lines(dlg), lines);
+    ExpectConsistent(dlg);
+  };
+  TDistrRegForm districts(nullptr);
+  ok_on_every_line(districts, DistrRec);
+  OpenDefinitions();
+  ASSERT_TRUE(DefinitionsOpen);
+  TKontrRegForm controls(nullptr);
+  ok_on_every_line(controls, KontrRec);
+  TBanRegForm courses(nullptr);
+  const std::int16_t use44 = [] {
+    std::int32_t ref = 0;
+    bool at_end, found;
+    FindControl(kFindExact, " 44", ref, at_end, found);
+    return found ? CmpClubRec.ControlUse[ref - 1] : -1;
+  }();
+  ok_on_every_line(courses, TrackRec);
+
+  // Typed codes in their normal form: "31" is the imported " 31", so it cannot be added again,
+  // and a new course names imported controls by what the user types.
+  const std::int32_t used = UsedRecs(KontrFile);
+  SetEditWindow("TKontrForm", [](platform::Window, EditForm& form) {
+    auto& edit = static_cast<ControlEdit&>(form);
+    edit.code = "31";
+    EXPECT_FALSE(edit.Ok());
+    EXPECT_EQ(edit.status, ControlExistsText(" 31"));
+    return false;
+  });
+  controls.EditEntry(true);
+  EXPECT_EQ(UsedRecs(KontrFile), used);
+  SetEditWindow("TBanForm", [](platform::Window, EditForm& form) {
+    auto& edit = static_cast<CourseEdit&>(form);
+    edit.name = "ny";
+    edit.codes = {};
+    for (int k = 0; k < 4; ++k) edit.codes[static_cast<std::size_t>(k)] = std::array{"t1", "44 ", "31", "m1"}[k];
+    return edit.Ok();
+  });
+  courses.EditEntry(true);
+  std::int32_t ref = 0;
+  bool at_end, found;
+  FindCourse(kFindExact, "NY", ref, at_end, found);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(TrackRec.Antal, 4);
+  EXPECT_EQ((std::array{TrackRec.KodNr[0].get(), TrackRec.KodNr[1].get(), TrackRec.KodNr[2].get(), TrackRec.KodNr[3].get()}),
+            (std::array<Text, 4>{"T1", " 44", " 31", "M1"}));
+  FindControl(kFindExact, " 44", ref, at_end, found);
+  EXPECT_EQ(CmpClubRec.ControlUse[ref - 1], use44 + 1);
+}
+
+// OK (or Enter) in a window whose key field is empty stores nothing and says why.
+TEST_F(RegisterListTest, AnEditWithoutItsKeyStoresNothing) {
+  OpenDefinitions();
+  struct Case {
+    const char* kind;
+    std::function<void(EditForm&)> type;  // what the user typed before OK
+    std::string_view refusal;
+    std::function<std::unique_ptr<TERegFormDlg>()> open;
+    FileBlock* file;
+  };
+  const Case cases[] = {
+      {"TDistrForm", [](EditForm& f) { static_cast<DistrictEdit&>(f).name = "  "; }, DistrictEdit::kNameMissing,
+       [] { return std::make_unique<TDistrRegForm>(nullptr); }, DistrFile},
+      {"TKontrForm", [](EditForm& f) { static_cast<ControlEdit&>(f).columns[0] = "SNITS"; }, ControlEdit::kCodeMissing,
+       [] { return std::make_unique<TKontrRegForm>(nullptr); }, KontrFile},
+      {"TBanForm", [](EditForm& f) { static_cast<CourseEdit&>(f).length = 2500; }, CourseEdit::kNameMissing,
+       [] { return std::make_unique<TBanRegForm>(nullptr); }, TrackFile},
+  };
+  for (const Case& c : cases) {
+    SetEditWindow(c.kind, [&c](platform::Window, EditForm& form) {
+      c.type(form);
+      EXPECT_FALSE(form.Ok());
+      EXPECT_EQ(form.status, c.refusal) << c.kind;
+      return false;
+    });
+    const std::int32_t used = UsedRecs(c.file);
+    c.open()->EditEntry(true);
+    EXPECT_EQ(UsedRecs(c.file), used) << c.kind;
+  }
+}
+
 // The n-th write fails during the change, the add and the erase of a register: the user gets
 // the engine's message, and the list still shows exactly the register.
 class StorageFailureTest : public RegisterListTest, public ::testing::WithParamInterface<int> {};
@@ -321,6 +440,7 @@ TEST_P(StorageFailureTest, IsShownAndTheListStaysTrue) {
 
   Play<DistrictEdit>("TDistrForm", [&](DistrictEdit& e) {
     e.number = 11;
+    e.name = "Gotland";
     faults.Arm(disk::FileOp::Write, nth, ENOSPC);
     return true;
   });
@@ -358,13 +478,13 @@ TEST_F(RegisterListTest, PrintWritesTheSelectedLinesUnderTheJobTitle) {
   dlg.Print();  // nothing selected: nothing printed
   EXPECT_TRUE(canvases.empty());
 
-  std::vector<Text> texts;
+  std::vector<std::pair<int, Text>> texts;
   print::SetCanvasFactory([&](const print::PrinterRequest&) -> std::unique_ptr<print::Canvas> {
     struct Keep : print::RecordingCanvas {
-      std::vector<Text>* out;
-      Keep(std::vector<Text>* o) : RecordingCanvas(4961, 7016, 600), out(o) {}
+      std::vector<std::pair<int, Text>>* out;
+      Keep(std::vector<std::pair<int, Text>>* o) : RecordingCanvas(4961, 7016, 600), out(o) {}
       void DrawText(int x, int y, std::string_view t) override {
-        out->emplace_back(t);
+        out->emplace_back(x, t);
         RecordingCanvas::DrawText(x, y, t);
       }
     };
@@ -373,9 +493,14 @@ TEST_F(RegisterListTest, PrintWritesTheSelectedLinesUnderTheJobTitle) {
   Select(dlg, {2, 0}, 0);
   dlg.Print();
   std::vector<Text> printed;
-  for (const Text& t : texts)
-    if (t.size() > 3 && t[2] == '.') printed.push_back(t);
+  std::set<int> starts;  // every line starts at the same place, the first one too
+  for (const auto& [x, t] : texts)
+    if (t.size() > 3 && t[2] == '.') {
+      printed.push_back(t);
+      starts.insert(x);
+    }
   EXPECT_EQ(printed, (std::vector<Text>{"05. Sk\xE5ne............... ....", "09. Sm\xE5land............. ...."}));
+  EXPECT_EQ(starts.size(), 1u);
   const Text job = "job:OlbraxW32:OlbraxW32 240530 10.00 (linux-qt): distriktsregister";
   EXPECT_NE(std::find(ui.report_lines.begin(), ui.report_lines.end(), job.substr(0, 4 + 64)), ui.report_lines.end());
 }

@@ -2,6 +2,8 @@
 // selection, the edit windows show a refused OK and select its field, the pick window's
 // "&Alla"/"&Ingen" and status, and the window scale.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -10,6 +12,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <tuple>
 
 #include "competition/data_fixture.h"
@@ -18,13 +21,19 @@
 #include "competition/registers/definitions.h"
 #include "competition/registers/register_find.h"
 #include "competition/registers/shared_registers.h"
+#include "platform/qt/message_line.h"
 #include "platform/qt/pick_form.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/register_list_form.h"
 #include "platform/qt/window_scale.h"
 #include "shell/register_forms.h"
+#include "exchange/exchange_format.h"
+#include "exchange/import.h"
 #include "registers/data/giro_edit.h"
+#include "registers/giro_dialogs.h"
+#include "registers/label_dialog.h"
+#include "shell/file_action_dialog.h"
 #include "registers/data/giro_register.h"
 #include "registers/data/label_edit.h"
 #include "registers/data/label_register.h"
@@ -53,6 +62,29 @@ class RegisterWindowTest : public DataTest {
     DataTest::TearDown();
   }
 };
+
+// The widgets Tab goes through in `window`, each named by the one of `known` it belongs to.
+std::vector<QWidget*> TabOrder(QWidget& window, const std::vector<QWidget*>& known) {
+  std::vector<QWidget*> order;
+  QWidget* w = &window;
+  do {
+    w = w->nextInFocusChain();
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&window)) continue;
+    for (QWidget* k : known)
+      if ((k == w || k->isAncestorOf(w)) && (order.empty() || order.back() != k)) order.push_back(k);
+  } while (w != &window);
+  return order;
+}
+
+// The status line shows its text whole: all of its wrapped lines fit into it.
+void ExpectWhole(const platform::MessageLine& line, const QString& text) {
+  EXPECT_EQ(line.currentMessage(), text);
+  const QRect room = line.contentsRect();
+  const QRect need = line.fontMetrics().boundingRect(QRect(room.topLeft(), QSize(room.width(), 10000)),
+                                                     Qt::TextWordWrap, text);
+  EXPECT_LE(need.height(), room.height()) << text.toStdString();
+  EXPECT_LE(need.width(), room.width()) << text.toStdString();
+}
 
 TEST_F(RegisterWindowTest, ListWindowMirrorsTheDialogAndReportsTheUser) {
   platform::QtUi qt;
@@ -95,6 +127,8 @@ TEST_F(RegisterWindowTest, RefusedOkShowsTheTextAndKeepsTheWindow) {
   DeleteDistrict(true, "", ref, false);
   DistrictEdit edit(false);
   TDistrForm window(nullptr, edit);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.windowTitle(), "distrikt");
   EXPECT_EQ(window.edDnr->text(), "07");  // two digits, as stored
   EXPECT_EQ(window.edDname->maxLength(), 19);
@@ -102,7 +136,7 @@ TEST_F(RegisterWindowTest, RefusedOkShowsTheTextAndKeepsTheWindow) {
   window.edDnr->setValue(5);
   window.OkClick();
   EXPECT_NE(window.result(), QDialog::Accepted);
-  EXPECT_EQ(window.StatusBar1->currentMessage(), ToQ(DistrictExistsText("05")));
+  ExpectWhole(*window.StatusBar1, ToQ(DistrictExistsText("05")));
   window.edDnr->setValue(6);
   window.edDname->setText("Halland Norra");
   window.OkClick();
@@ -143,7 +177,7 @@ TEST_F(RegisterWindowTest, ControlWindowIsReusedAndItsGridIsTenXWide) {
   }
   std::int32_t ref = 0;
   bool at_end, found;
-  FindControl(kFindExact, "3A", ref, at_end, found);
+  FindControl(kFindExact, " 3A", ref, at_end, found);  // typed as the import stores codes
   EXPECT_TRUE(found);
   EXPECT_EQ(KontrRec.R[0].get(), "H\xD6JD");
   RemoveRegisterWindows();
@@ -160,6 +194,8 @@ TEST_F(RegisterWindowTest, CourseWindowReachesRow35AndSelectsTheMissingCode) {
   TrackRec.Antal = 35;
   CourseEdit edit(true);
   TBanForm window(nullptr, edit);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_EQ(window.StringGrid1->rowCount(), 35);
   EXPECT_EQ(window.StringGrid1->item(34, 0)->text(), "35");
   EXPECT_EQ(window.StringGrid1->item(34, 1)->text(), "31");
@@ -170,7 +206,47 @@ TEST_F(RegisterWindowTest, CourseWindowReachesRow35AndSelectsTheMissingCode) {
   window.OkClick();
   EXPECT_NE(window.result(), QDialog::Accepted);
   EXPECT_EQ(window.StringGrid1->currentRow(), 4);
-  EXPECT_EQ(window.StatusBar1->currentMessage(), ToQ(ControlMissingText("77")));
+  ExpectWhole(*window.StatusBar1, ToQ(ControlMissingText("77")));
+}
+
+// The keyboard starts in the first field of an edit window and Tab goes through the fields
+// before it reaches OK and Avbryt, so Enter right away is OK on an empty record, which the
+// edit refuses.
+TEST_F(RegisterWindowTest, EditWindowsStartInTheirFirstField) {
+  OpenDefinitions();
+  QWidget main;
+  InstallRegisterWindows(&main);
+  ClearDistrict();
+  DistrictEdit district(true);
+  TDistrForm distr(nullptr, district);
+  ClearCourse();
+  CourseEdit course(true);
+  TBanForm bana(nullptr, course);
+  TKontrForm& kontr = *ControlWindow();
+  struct Case {
+    RegisterEditWindow* window;
+    std::vector<QWidget*> fields;
+  };
+  for (const Case& c : {Case{&distr, {distr.edDnr, distr.edDname, distr.edDkort}},
+                        Case{&bana, {bana.edBana, bana.edLangd, bana.StringGrid1}},
+                        Case{&kontr, {kontr.edKodNr, kontr.StringGrid1}}}) {
+    SCOPED_TRACE(c.window->objectName().toStdString());
+    c.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == c.fields[0] || c.fields[0]->isAncestorOf(focus)));
+    std::vector<QWidget*> expected = c.fields;
+    expected.push_back(c.window->buttons->button(QDialogButtonBox::Ok));
+    expected.push_back(c.window->buttons->button(QDialogButtonBox::Cancel));
+    std::vector<QWidget*> order = TabOrder(*c.window, expected);
+    // The chain is a ring: read it from the first field on.
+    auto first = std::find(order.begin(), order.end(), c.fields[0]);
+    ASSERT_NE(first, order.end());
+    std::rotate(order.begin(), first, order.end());
+    EXPECT_EQ(order, expected);
+    c.window->hide();
+  }
+  RemoveRegisterWindows();
 }
 
 // Once the register windows are installed, the label and payment-form edits open their own
@@ -217,6 +293,58 @@ TEST_F(RegisterWindowTest, SideRegisterEditsOpenTheirWindows) {
   }
   CloseGiroFile();
   RemoveRegisterWindows();
+}
+
+// At the scales 100, 150 and 200 the register windows, the label and payment-form windows and
+// the import dialog with every file of the demo added fit the test's screen of 1280 x 1024, frame
+// and all, and the payment forms' copies spinner stays under the caption of its box.
+TEST_F(RegisterWindowTest, EveryWindowFitsItsScreen) {
+  OpenDefinitions();
+  platform::QtUi qt;
+  platform::SetUi(&qt);
+  for (int scale : {100, 150, 200}) {
+    SCOPED_TRACE(scale);
+    platform::WindowScale = scale;
+    ClearDistrict();
+    DistrictEdit district(true);
+    ClearCourse();
+    CourseEdit course(true);
+    LabelEdit label(true);
+    ClearGiro();
+    GiroEdit plus(kPlusgiro, true), post(kPostgiro, true), bank(kBankgiro, true);
+    TDistrRegForm list(nullptr);
+    QWidget home;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new TDistrForm(nullptr, district));
+    windows.emplace_back(new TBanForm(nullptr, course));
+    windows.emplace_back(new TKontrForm(&home));
+    windows.emplace_back(new TEtikettDlg(nullptr, label));
+    for (GiroEdit* giro : {&plus, &post, &bank}) windows.emplace_back(CreateGiroForm(nullptr, *giro));
+    auto* import = new TFileDlgActionForm(nullptr, "Import", ToQ(kImportFilter), kImportOrder, kImportSingleUse,
+                                          QString(OLBRAX_EXAMPLES_DIR) + "/demo");
+    windows.emplace_back(import);
+    std::vector<QWidget*> shown{static_cast<platform::RegisterListForm*>(&list.window())};
+    for (auto& w : windows) shown.push_back(w.get());
+    for (QWidget* w : shown) {
+      w->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+      if (w == import) {
+        import->FileListBox1->selectAll();
+        import->IncludeBtnClick();
+        EXPECT_EQ(import->ActionFilesList->count(), 9);
+      }
+      EXPECT_TRUE(platform::ScreenArea(w).contains(w->frameGeometry()))
+          << w->objectName().toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+      if (auto* box = w->findChild<QGroupBox*>("kopior")) {
+        const QRect spinner = w->findChild<QSpinBox*>("copies")->geometry();
+        EXPECT_GE(spinner.top(), box->fontMetrics().height()) << w->objectName().toStdString();
+        EXPECT_LE(spinner.bottom(), box->height()) << w->objectName().toStdString();
+        EXPECT_LT(box->geometry().bottom(), w->findChild<QWidget*>("StatusBar1")->y());
+      }
+      w->hide();
+    }
+  }
+  platform::SetUi(&ui);
 }
 
 TEST_F(RegisterWindowTest, PickWindowAllNoneAndSortedAnswers) {

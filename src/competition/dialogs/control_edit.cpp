@@ -1,5 +1,6 @@
 #include "competition/dialogs/control_edit.h"
 
+#include "competition/registers/control_code.h"
 #include "competition/registers/definitions.h"
 #include "competition/registers/register_find.h"
 
@@ -11,15 +12,27 @@ ControlEdit::ControlEdit(bool adding) : EditForm(adding), saved_(KontrRec) {
 }
 
 bool ControlEdit::Ok() {
-  Text key = Cut(UpStr(code), kCodeMax);
+  Text key = NormaliseControlCode(code);
+  if (key.empty()) return Refuse(Text(kCodeMissing), kCode);
   // The look-up reads a control it finds into KontrRec: keep the edited record's buffer, whose
   // position fields the window does not show.
   const TKontrRec edited = KontrRec;
   std::int32_t ref = 0;
-  bool at_end = false, found = false;
-  FindControl(kFindExact, key, ref, at_end, found);
+  bool found = false;
+  // The control's own code keeps the form it is stored under, so that OK without a change
+  // changes nothing, also for a control stored before codes were normalised.
+  const Text own = saved_.KodNr.get();
+  if (!adding && !own.empty() && NormaliseControlCode(own) == key) {
+    key = own;
+    bool at_end = false;
+    FindControl(kFindExact, key, ref, at_end, found);
+  } else {
+    FindControlCode(key, ref, found);
+  }
+  // The message names the code as the other control is stored.
+  const Text taken = found ? KontrRec.KodNr.get() : Text();
   KontrRec = edited;
-  if (found) return Refuse(ControlExistsText(key), kCode);
+  if (found) return Refuse(ControlExistsText(taken), kCode);
   KontrRec.KodNr.set(key);
   for (int i = 0; i < kColumns; ++i) KontrRec.R[i].set(Cut(UpStr(columns[static_cast<std::size_t>(i)]), kColumnMax));
   return true;

@@ -14,19 +14,23 @@ class CourseEdit : public EditForm {
   enum Field { kName = 0, kLength = 1, kGrid = 2 };
   static constexpr int kNameMax = 12, kLengthMax = 99999, kLengthStep = 100, kCodeMax = 3;
   static constexpr int kRows = kMaxCourseControls;
+  static constexpr std::string_view kNameMissing = "Banans beteckning saknas. Skriv in banans beteckning f\xF6rst.";
 
   // Takes the copy of TrackRec and fills the fields from it.
   explicit CourseEdit(bool adding);
 
   std::string_view Kind() const override { return "TBanForm"; }
-  // The name in upper case must not belong to another course, and every code entered must be a
-  // registered control; then the name, the length and the non-empty rows (in row order, upper
-  // case, without gaps) are written and Antal counts them.
+  // The name must not be empty and, in upper case, must not belong to another course, and every
+  // code entered must be a registered control (looked up in its normal form, as the import
+  // stores codes); then the name, the length and the rows' codes as the control file holds them
+  // (in row order, without gaps) are written and Antal counts them.
   bool Ok() override;
   void Cancel() override { TrackRec = saved_; }
 
-  // The course as it was before the edit.
+  // The course as it was before the edit, and as OK accepted it (the record buffer itself
+  // moves on when the register reads its list again).
   const TTrackRec& original() const { return saved_; }
+  const TTrackRec& accepted() const { return accepted_; }
 
   Text name;                       // "bana beteckning"
   int length = 0;                  // "banlängd (m)", the length at the competition's split
@@ -34,6 +38,7 @@ class CourseEdit : public EditForm {
 
  private:
   TTrackRec saved_;
+  TTrackRec accepted_{};
 };
 
 // The length index of the courses: the competition's split number (MellanTid), 0..25.

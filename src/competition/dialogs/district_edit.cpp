@@ -17,6 +17,9 @@ DistrictEdit::DistrictEdit(bool adding) : EditForm(adding), saved_(DistrRec) {
 }
 
 bool DistrictEdit::Ok() {
+  // The number always holds a value, so an empty district is one without a name or a nation.
+  auto blank = [](const Text& t) { return t.find_first_not_of(' ') == Text::npos; };
+  if (blank(name) && blank(nation)) return Refuse(Text(kNameMissing), kName);
   Text key = ZeroStr(std::clamp(number, 0, kNumberMax), 2);
   // The look-up reads a district it finds into DistrRec: keep the edited record's buffer.
   const TDistrRec edited = DistrRec;

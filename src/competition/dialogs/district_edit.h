@@ -11,13 +11,14 @@ class DistrictEdit : public EditForm {
  public:
   enum Field { kNumber = 0, kName = 1, kNation = 2 };
   static constexpr int kNameMax = 19, kNationMax = 3, kNumberMax = 99;
+  static constexpr std::string_view kNameMissing = "Distriktets namn saknas. Skriv in distriktets namn f\xF6rst.";
 
   // Takes the copy of DistrRec and fills the fields from it.
   explicit DistrictEdit(bool adding);
 
   std::string_view Kind() const override { return "TDistrForm"; }
-  // The number written as two digits must not belong to another district; then Dnr, Dname and
-  // Dkort are written from the fields.
+  // A district needs a name or a nation code, and its number written as two digits must not
+  // belong to another district; then Dnr, Dname and Dkort are written from the fields.
   bool Ok() override;
   void Cancel() override { DistrRec = saved_; }
 

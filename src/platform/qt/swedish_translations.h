@@ -6,8 +6,9 @@ class QCoreApplication;
 
 namespace olbrax::platform {
 
-// Installs Qt's Swedish catalogue into `app` (Debian's qt6-translations-l10n); false when it is
-// not installed, and Qt's texts stay English.
+// Installs every Swedish catalogue of Qt that is there (Debian's qt6-translations-l10n) into
+// `app`, and the program's own Swedish for the texts of the file and font dialogs that they
+// lack; false when no catalogue is installed (Qt's other texts then stay English).
 bool InstallSwedishQtTranslations(QCoreApplication& app);
 
 }  // namespace olbrax::platform

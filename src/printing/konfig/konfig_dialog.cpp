@@ -103,9 +103,12 @@ bool PlatformPicture(QWidget* owner, QString& path) {
 
 KonfigChoosers PlatformChoosers() {
   KonfigChoosers c;
-  c.font = [](QWidget* owner, QFont& font) {
+  c.font = [](QWidget* owner, QFont& font, const QString& stored_face) {
     bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, font, owner, "font");
+    // The title names the stored face, which the list of installed faces may not have.
+    QString title = "font: " + stored_face;
+    if (font.family() != stored_face) title += " (" + font.family() + ")";
+    QFont chosen = QFontDialog::getFont(&ok, font, owner, title);
     if (ok) font = chosen;
     return ok;
   };
@@ -527,11 +530,14 @@ void TEKonfigDlg::FontClick(bool print, int which) {
     PrinterSetup& s = print ? CurrentPrintEnvironment.setup : CurrentLabelEnvironment.setup;
     return which == 0 ? s.large : which == 1 ? s.medium : s.small;
   };
-  QFont font;
-  ApplyFont(spec_of(), font);
+  // The dialog starts at the stored font as this computer draws it, and OK without a change
+  // stores nothing new.
+  const QFont offered = InstalledFont(spec_of());
+  QFont font = offered;
+  const QString stored_face = ToQ(spec_of().name.get());
   if (print) StorePrint(RapportTabControl_->currentIndex() + 1);
   else StoreLabel(EtikettTabControl_->currentIndex() + 1);
-  if (choosers_.font && choosers_.font(this, font)) CaptureFont(font, spec_of());
+  if (choosers_.font && choosers_.font(this, font, stored_face)) CaptureChosenFont(font, offered, spec_of());
   if (print) ShowPrintEnvironment();
   else ShowLabelEnvironment();
 }

@@ -26,8 +26,9 @@ struct PrinterSetup;
 
 // The dialogs the configuration dialog opens, replaceable so that tests can answer them.
 struct KonfigChoosers {
-  // The font dialog: starts at `font`; true with the font chosen.
-  std::function<bool(QWidget* owner, QFont& font)> font;
+  // The font dialog: starts at `font`, which stands in for the stored face `stored_face`; true
+  // with the font chosen.
+  std::function<bool(QWidget* owner, QFont& font, const QString& stored_face)> font;
   // The printer-setup dialog: starts at `printer`; true with the printer chosen.
   std::function<bool(QWidget* owner, platform::PrinterInfo& printer)> printer;
   // The picture dialog: starts at `path`; true with the picture file chosen, false when cancelled.

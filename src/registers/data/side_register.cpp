@@ -232,6 +232,10 @@ Text EditorText(std::string_view text, std::size_t max) {
     if (c == '\r' || c == '\n') {
       out += "\r\n";
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\t') {
+      // A tab (pasted, or typed where Tab did not move on) would be printed as nothing and
+      // keyed as a character nobody can type in the key's place.
+      out += ' ';
     } else {
       out += c;
     }

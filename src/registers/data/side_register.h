@@ -64,7 +64,7 @@ bool Delete(const Register& r, bool by_key, std::string_view key, std::int32_t r
 std::int32_t Used(const Register& r);
 
 // The text of a multi-line edit field as the records keep it: every line end (LF, CR or CR LF)
-// becomes CR LF, and the whole is cut to `max` characters.
+// becomes CR LF, a tab becomes a blank, and the whole is cut to `max` characters.
 Text EditorText(std::string_view text, std::size_t max);
 
 }  // namespace olbrax::side

@@ -23,8 +23,9 @@ bool TBanRegForm::CheckBeforeAdding() {
 void TBanRegForm::DoTheDialog(bool add, int index, std::int32_t rec) {
   CourseEdit form(add);
   // A control that a course uses cannot be deleted: the stored course counts as the user of
-  // its controls from now on, and no longer of the ones it had.
-  if (EditShape(add, index, rec, form)) MoveControlUse(form.original(), TrackRec);
+  // its controls from now on, and no longer of the ones it had. (After the edit the buffer
+  // holds the last course the list read, not this one.)
+  if (EditShape(add, index, rec, form)) MoveControlUse(form.original(), form.accepted());
 }
 
 void TBanRegForm::FixtSelect(int mode, std::string_view key, bool& at_end, bool& found, std::int32_t& rec) {

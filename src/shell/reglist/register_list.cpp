@@ -136,8 +136,13 @@ void TERegFormDlg::SetSelection(const std::vector<int>& selected, int focused) {
   for (int i : selected)
     if (i >= 0 && i < LineCount()) lines_[static_cast<std::size_t>(i)].selected = true;
   focused_ = focused < LineCount() ? focused : -1;
-  // Clicking a line: the number of lines and of selected lines.
-  SetStatus(IntStr(LineCount(), 4) + " [" + IntStr(static_cast<long long>(selected.size()), 4) + "]");
+  ShowCount();
+}
+
+void TERegFormDlg::ShowCount() {
+  // The number of lines and of selected lines.
+  const auto chosen = std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.selected; });
+  SetStatus(IntStr(LineCount(), 4) + " [" + IntStr(static_cast<long long>(chosen), 4) + "]");
 }
 
 void TERegFormDlg::SetStatus(std::string_view text) {
@@ -145,10 +150,21 @@ void TERegFormDlg::SetStatus(std::string_view text) {
   window_->SetStatus(text);
 }
 
-void TERegFormDlg::ShowMsgLine() {
-  if (MsgLine == shown_msg_) return;
+bool TERegFormDlg::ShowMsgLine() {
+  if (MsgLine == shown_msg_) return false;
   shown_msg_ = MsgLine;
   SetStatus(MsgLine);
+  return true;
+}
+
+void TERegFormDlg::ShowChange(const Text& msg_before) {
+  // A count the status bar showed before the change would be stale now.
+  if (MsgLine != msg_before) {
+    shown_msg_ = MsgLine;
+    SetStatus(MsgLine);
+  } else {
+    ShowCount();
+  }
 }
 
 void TERegFormDlg::StorageFailed(int reported) {
@@ -187,9 +203,10 @@ void TERegFormDlg::EditEntry(bool add) {
     FixtSelect(kFindRecord, LineText(index), at_end, found, rec);
     if (!found) return;
   }
+  const Text msg_before = MsgLine;
   DoTheDialog(add, index, rec);
   window_->Repaint();
-  ShowMsgLine();
+  ShowChange(msg_before);
 }
 
 bool TERegFormDlg::EditShape(bool add, int index, std::int32_t& rec, EditForm& form) {
@@ -232,6 +249,7 @@ bool TERegFormDlg::EditShape(bool add, int index, std::int32_t& rec, EditForm& f
 int TERegFormDlg::EraseEntry() {
   if (std::none_of(lines_.begin(), lines_.end(), [](const Line& l) { return l.selected; }))
     return kEraseNothingSelected;
+  const Text msg_before = MsgLine;
   int result = 1;
   std::vector<std::int32_t> kept;
   for (int i = 0; i < LineCount(); ++i) {
@@ -258,7 +276,7 @@ int TERegFormDlg::EraseEntry() {
   }
   std::int32_t focus = focused_ >= 0 ? LineRec(focused_) : 0;
   Reload(kept, focus);
-  ShowMsgLine();
+  ShowChange(msg_before);
   return result;
 }
 
@@ -279,6 +297,9 @@ void TERegFormDlg::DoThePrint(int i, int n) {
   Text line;
   FormPrintStr(line);
   print::NeedLines("", 1);
+  // Every printed line starts where PrintLine leaves the next one, at character 1 of the
+  // column; the first one of a page too, which the page start leaves at character 0.
+  print::TabToChar(1);
   print::PrintLine(line);
 }
 

@@ -114,8 +114,14 @@ class TERegFormDlg : private platform::ListWindowEvents {
   // record and keys come back); after OK the record's line takes its place in the list,
   // focused and selected. True when the edit closed with OK and the record was stored.
   bool EditShape(bool add, int index, std::int32_t& rec, EditForm& form);
-  // Shows the message line in the status bar when it changed since it was last shown there.
-  void ShowMsgLine();
+  // Shows the message line in the status bar when it changed since it was last shown there;
+  // true when it did.
+  bool ShowMsgLine();
+  // After a change of the list: the message line when the change changed it (from
+  // `msg_before`), or else the new count of lines.
+  void ShowChange(const Text& msg_before);
+  // The number of lines and of selected lines, as a click on a line shows them.
+  void ShowCount();
   void SetStatus(std::string_view text);
   platform::Window Handle() { return window_->Handle(); }
 
