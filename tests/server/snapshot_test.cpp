@@ -72,7 +72,9 @@ TEST_F(SnapshotTest, CopiesAtEveryCommitHoldWholeBatchesAndLeaveTheImportAsItWas
     log.clear();
     Import(Results10());
     logs.push_back(log);
-    if (copies) EXPECT_GE(publisher->taken(), 5);
+    if (copies) {
+      EXPECT_GE(publisher->taken(), 5);
+    }
   }
   EXPECT_EQ(logs[0], logs[1]);
   // The first copy before the results, then one per batch of three and the last one.
