@@ -9,13 +9,14 @@
 //      from the same files; the import's wall time and its thread's CPU time, and the answer
 //      times during the imports.
 //
-//   server_bench [--clients N] [--seconds S] [--rounds R] [--memory]
-//   (--memory: flushes off, the CPU cost; default 200 phones, 20 s, 7 rounds, durable)
+//   server_bench [--clients N] [--seconds S] [--rounds R] [--side alone|with] [--memory]
+//   (--memory: flushes off, the CPU cost; default 200 phones, 20 s, 7 rounds, both sides, durable)
 //
 // The phones run in this process, on the same cores as the import: what they cost the machine is
 // counted against the server, which makes the figures pessimistic for real phones.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTcpSocket>
 #include <QThread>
@@ -176,9 +177,9 @@ class Phones {
 
 // Runs the program's event loop for `seconds` (the server's copies are taken there too).
 void Wait(double seconds) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 double ProcessCpu() {
@@ -215,6 +216,11 @@ int main(int argc, char** argv) {
   const int clients = Arg(argc, argv, "--clients", 200);
   const int seconds = Arg(argc, argv, "--seconds", 20);
   const int rounds = Arg(argc, argv, "--rounds", 7);
+  // --side alone|with: only that side, for runs in separate processes (in one process the rounds
+  // alone were seen to run faster after rounds with the server than in a process of their own).
+  int side = -1;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--side") == 0) side = std::strcmp(argv[i + 1], "with") == 0 ? 1 : 0;
   bool durable = true;
   for (int i = 1; i < argc; ++i) durable = durable && std::strcmp(argv[i], "--memory") != 0;
   auto base = bench::PrepareFolder("olbrax-server-bench");
@@ -275,6 +281,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round)
     for (int turn : {0, 1}) {
       const int with = round % 2 ? 1 - turn : turn;
+      if (side >= 0 && with != side) continue;
       fresh();
       std::unique_ptr<server::ResultsService> service;
       std::unique_ptr<Phones> phones;
@@ -286,8 +293,8 @@ int main(int argc, char** argv) {
         QString error;
         if (!service->Start(options, error)) return std::printf("server: %s\n", error.toUtf8().constData()), 1;
         phones = std::make_unique<Phones>(service->port(), ResultPages(), clients, during);
-        Wait(5.5);  // every phone has its page and polls
       }
+      Wait(5.5);  // every phone has its page and polls; alone, the same pause before the import
       const int taken = with ? service->publisher()->taken() : 0;
       auto t0 = std::chrono::steady_clock::now();
       double c0 = ThreadCpu(), p0 = ProcessCpu();
@@ -309,11 +316,15 @@ int main(int argc, char** argv) {
       if (!LastImportRun().complete) std::printf("note: the import was only partly done\n");
     }
   auto median = [](std::vector<double> v) { return Percentile(std::move(v), 0.5); };
-  std::printf("median import: alone %.3f s wall / %.3f s CPU, with server %.3f s wall / %.3f s CPU: %+.1f %% wall, "
-              "%+.1f %% CPU\n",
-              median(wall[0]), median(cpu[0]), median(wall[1]), median(cpu[1]),
-              100 * (median(wall[1]) / median(wall[0]) - 1), 100 * (median(cpu[1]) / median(cpu[0]) - 1));
-  Report("during the imports", during);
+  if (side < 0)
+    std::printf("median import: alone %.3f s wall / %.3f s CPU, with server %.3f s wall / %.3f s CPU: %+.1f %% wall, "
+                "%+.1f %% CPU\n",
+                median(wall[0]), median(cpu[0]), median(wall[1]), median(cpu[1]),
+                100 * (median(wall[1]) / median(wall[0]) - 1), 100 * (median(cpu[1]) / median(cpu[0]) - 1));
+  else
+    std::printf("median import %s: %.3f s wall / %.3f s CPU\n", side ? "with server" : "alone", median(wall[side]),
+                median(cpu[side]));
+  if (side != 0) Report("during the imports", during);
   CloseAllCompetitionFiles();
   ExitCompetitionData();
   print::SetCanvasFactory(nullptr);
