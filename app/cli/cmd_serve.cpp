@@ -78,10 +78,12 @@ int RunServe(Context& ctx) {
     if (watch) {
       folder = std::make_unique<server::WatchedFolder>(
           QString::fromStdString(*watch), static_cast<platform::Window>(ctx.ui), Line, [&] {
-            // The records of the run's boxes and lines would grow all day.
+            // The records of the run's boxes, lines and windows would grow all day.
             ctx.ui->boxes.clear();
             ctx.ui->message_lines.clear();
             ctx.ui->counter_lines.clear();
+            ctx.ui->report_lines.clear();
+            ctx.ui->enable_calls.clear();
             service.DataChanged();
           });
       if (!folder->Prepare(error)) {
