@@ -648,7 +648,7 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
 }
 
 bool ReadIofListData(IofListData& data) {
-  if (!CompetitionOpen || CurrentCompetition == 0) return false;
+  if (!CompetitionOpen || CurrentCompetition == 0 || !KlassFile || !EntrantFile || !ClubFile) return false;
   data.have_ids = data.ids.Load();
   return ReadData(data, IofExport::kResultList);
 }
