@@ -87,8 +87,8 @@ cli("import", extra)
 
 watch = os.path.join(home, "inkommande")
 os.mkdir(watch)
-serve = subprocess.Popen([CLI, "serve", "--port", "0", "--bind", "127.0.0.1", "--watch", watch], env=env, stdout=subprocess.PIPE,
-                         stderr=subprocess.STDOUT)
+serve = subprocess.Popen([CLI, "serve", "--port", "0", "--bind", "127.0.0.1", "--watch", watch], env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 try:
     said = ""
     m = None
