@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "cli/data_session.h"
 #include "cli/gui_app.h"
+#include "cli/stdout_log.h"
 #include "competition/archive.h"
 #include "exchange/iof/iof_export.h"
 #include "exchange/iof/iof_import.h"
@@ -25,16 +26,6 @@
 
 namespace olbrax::cli {
 namespace {
-
-// The import log on stdout, one line per line the log printer draws.
-class StdoutLog : public print::RecordingCanvas {
- public:
-  StdoutLog() : RecordingCanvas(4961, 7016, 600) {}
-  void DrawText(int x, int y, std::string_view text) override {
-    RecordingCanvas::DrawText(x, y, text);
-    std::printf("%s\n", Utf8FromWin(text).c_str());
-  }
-};
 
 int RunImportIof(Context& ctx) {
   std::optional<std::string> results_log = TakeOption(ctx.args, "--results-log");

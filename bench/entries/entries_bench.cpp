@@ -47,37 +47,7 @@ int main(int argc, char** argv) {
   platform::HeadlessUi ui;
   bench::CreateCompetition(ui, base, durable);
 
-  auto write = [&](const char* name, const std::function<void(std::ofstream&)>& body) {
-    std::string path = (base / name).string();
-    std::ofstream out(path, std::ios::binary);
-    body(out);
-    return path;
-  };
-  std::string setup = write("setup.txt", [](std::ofstream& out) {
-    out << "*Klubbar\r\n";
-    for (int i = 0; i < 900; ++i) out << "KLUBB " << i << "," << i << ",01\r\n-\r\n-\r\n-\r\n-\r\n";
-    out << "*Klasser\r\n";
-    for (int i = 0; i < 80; ++i) out << "K" << i << ",,0,0,1,0,05:00,09:00,0,4500,A,60,1,1,1,1,0,0,3,\r\n";
-  });
-  std::string entries = write("namn.txt", [](std::ofstream& out) {
-    out << "*Namn\r\n";
-    for (int n = 1; n <= 3200; ++n)
-      out << "KLUBB " << (n * 7) % 900 << ",K" << n % 80 << ",L\xC4PARE NUMMER " << n << ",,,," << n << "\r\n";
-  });
-  // Finish clocks of 20 to 34 minutes after a first start at 0 (inside the classes' time window),
-  // or `later` minutes later.
-  auto finishes = [](int later) {
-    return [later](std::ofstream& out) {
-      out << "*Resultat\r\n";
-      for (int n = 1; n <= 3200; ++n) {
-        char clock[16];
-        std::snprintf(clock, sizeof clock, "%03d%02d", 20 + later + n % 15, (n * 7) % 60);
-        out << n << " " << clock << "\r\n";
-      }
-    };
-  };
-  std::string results = write("resultat.txt", finishes(0));
-  std::string corrected = write("rattade.txt", finishes(5));
+  auto [setup, entries, results, corrected] = bench::WriteEntrantFiles(base);
   std::printf("%s, 900 clubs, 80 classes\n", durable ? "durable" : "in memory (no flushes)");
   Step("setup: 900 clubs and 80 classes", [&] { ImportFiles(&ui, {setup}); });
   Step("import of 3200 entrants", [&] { ImportFiles(&ui, {entries}); });

@@ -171,6 +171,8 @@ MainMenus BuildMainMenus(QMainWindow* window) {
   QMenu* visningar = b.menu(bar, "visningar", "visningar");
   QMenu* vis_def = b.sub(visningar, "visningar_definitioner", "definitioner");
   b.item(vis_def, "visningar_banor", "banor");
+  // The live results server: checked while it runs.
+  b.item(visningar, "visningar_resultatserver", "resultatserver")->setCheckable(true);
 
   // rapporter
   m.rapporter = b.menu(bar, "rapporter", "rapporter");

@@ -38,6 +38,7 @@
 #include "shell/reglist/course_register.h"
 #include "shell/reglist/district_register.h"
 #include "shell/report_commands.h"
+#include "shell/results_server_dialog.h"
 
 namespace olbrax {
 
@@ -124,6 +125,8 @@ void TMainForm::ProgramExit() {
 void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  // The server's copies are read from the files that close now.
+  results_.reset();
   // The competition record and its statistics are written before the configuration.
   CloseCompetition();
   CloseDefinitions();
@@ -157,6 +160,7 @@ void TMainForm::UpdateMenuState(int) {
   ApplyMenuMarks(menus_, m);
   if (QAction* x = shellMenuAction()) x->setEnabled(!d.A);
   dataStatusBar()->setPanelText(1, ToQ(DataStatusText()));
+  if (results_) results_->DataChanged();
   Refresh();
 }
 
@@ -267,6 +271,7 @@ void TMainForm::ConnectCommands() {
       CourseImageCommand(this);
       Refresh();
     });
+  On("visningar_resultatserver", &TMainForm::ResultsServerCommand);
   On("arkiv_kopiera1", &TMainForm::BackupCommand);
   On("tbKopiera", &TMainForm::BackupCommand);
   On("arkiv_indexbygg1", &TMainForm::RebuildCommand);
@@ -344,5 +349,30 @@ void TMainForm::StatisticsCommand() {
 }
 
 void TMainForm::StartGuideCommand() { doTheClick(kStartGuide); }
+
+void TMainForm::ResultsServerCommand() {
+  QAction* item = menus_.action("visningar_resultatserver");
+  auto done = [&](bool running) {
+    item->setChecked(running);
+    ShowServerAddress(running ? results_->Urls().value(0) : QString());
+    Refresh();
+  };
+  if (results_ && results_->running()) {
+    results_->Stop();
+    ShowText(1, "Resultatservern har stannat");
+    return done(false);
+  }
+  TResultServerDlg dlg(this, server_options_);
+  if (dlg.exec() != QDialog::Accepted) return done(false);
+  server_options_ = dlg.options();
+  if (!results_) results_ = std::make_unique<server::ResultsService>();
+  QString error;
+  if (!results_->Start(server_options_, error)) {
+    ShowText(201, WinFromUtf8(error.toStdString()));
+    return done(false);
+  }
+  ShowText(1, WinFromUtf8(("Resultatservern är igång: " + results_->Urls().value(0)).toStdString()));
+  done(true);
+}
 
 }  // namespace olbrax

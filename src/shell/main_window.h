@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <memory>
+
+#include "server/results_service.h"
 #include "shell/shell_window.h"
 #include "shell/main_menus.h"
 
@@ -21,6 +24,8 @@ class TMainForm : public TBraxMainForm {
   void Refresh();
 
   const MainMenus& menus() const { return menus_; }
+  // The live results server, while "visningar" → "resultatserver" has it running (else null).
+  const server::ResultsService* resultsServer() const { return results_.get(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -40,8 +45,11 @@ class TMainForm : public TBraxMainForm {
   void InfoCommand();
   void StatisticsCommand();
   void StartGuideCommand();
+  void ResultsServerCommand();
 
   MainMenus menus_;
+  std::unique_ptr<server::ResultsService> results_;
+  server::ServerOptions server_options_;
   bool destroyed_ = false;
 };
 

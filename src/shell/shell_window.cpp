@@ -130,6 +130,9 @@ void TBraxMainForm::BuildControls() {
       MakeSettingsBar("etikettenvstatusbar", "etikettinställningar",
                       "aktuella inställningar för utskrifter av etiketter och giroblanketter", client_);
   datastatusbar_ = MakeSettingsBar("datastatusbar", "aktuella data", "aktuell datainformation", client_);
+  serverstatusbar_ = MakeSettingsBar("serverstatusbar", "resultatserver",
+                                     "adressen som publiken skriver i sin webbläsare", client_);
+  serverstatusbar_->hide();
   emainstatusbar1_ = new PanelBar("emainstatusbar1", 3, client_);
 
   buttonDataLib_ = MakeButton("buttonDataLib", "datadir",
@@ -259,9 +262,9 @@ void TBraxMainForm::PlaceControls() {
   Label5_->setText("manual: olbrax");
   place_label(Label5_, S(20) + right_shift, S(32));
 
-  int bar_y[] = {64, 96, 128, 160};
-  PanelBar* bars[] = {datadirstatusbar_, PrEnvStatusbar_, etikettenvstatusbar_, datastatusbar_};
-  for (int i = 0; i < 4; ++i) {
+  int bar_y[] = {64, 96, 128, 160, 192};
+  PanelBar* bars[] = {datadirstatusbar_, PrEnvStatusbar_, etikettenvstatusbar_, datastatusbar_, serverstatusbar_};
+  for (int i = 0; i < 5; ++i) {
     bars[i]->setGeometry(0, S(bar_y[i]), cw, bars[i]->height());
     bars[i]->setPanelWidth(0, S(kFirstPanelDesignWidth));
   }
@@ -307,6 +310,11 @@ void TBraxMainForm::xMyMsgUpdate() {
   // The shell's own menu always stays last in the menu bar.
   menuBar()->removeAction(emainformmenu_->menuAction());
   menuBar()->addMenu(emainformmenu_);
+}
+
+void TBraxMainForm::ShowServerAddress(const QString& text) {
+  serverstatusbar_->setPanelText(1, text);
+  serverstatusbar_->setVisible(!text.isEmpty());
 }
 
 void TBraxMainForm::doStatusBar(const QString& text) { emainstatusbar1_->pushMessage(text.left(160)); }

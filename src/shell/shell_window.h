@@ -33,6 +33,10 @@ class TBraxMainForm : public QMainWindow {
   void xMyMsgUpdate();
   // Puts `text` (at most 160 characters) first in the message-history bar.
   void doStatusBar(const QString& text);
+  // The address to type for the live results server, on a status bar of its own; an empty text
+  // hides the bar (the server does not run).
+  void ShowServerAddress(const QString& text);
+  PanelBar* serverStatusBar() const { return serverstatusbar_; }
 
   // The shell's own steps at creation and destruction: placement, scale, background, cursor,
   // message-box owner. `left`, `top` are the frame's position (as x() and y() give it, 0 and 0
@@ -77,6 +81,7 @@ class TBraxMainForm : public QMainWindow {
   PanelBar* PrEnvStatusbar_;
   PanelBar* etikettenvstatusbar_;
   PanelBar* datastatusbar_;
+  PanelBar* serverstatusbar_;
   PanelBar* emainstatusbar1_;
   QPushButton* buttonDataLib_;
   QPushButton* buttonKonfig_;

@@ -11,6 +11,7 @@ namespace {
 
 void Silent(std::string_view) {}
 IsamTraceHook g_trace = Silent;
+CommitHook g_commit_hook = nullptr;
 
 std::string_view Cut(std::string_view key) { return key.substr(0, std::min<std::size_t>(key.size(), 30)); }
 
@@ -115,9 +116,19 @@ void BeginTransaction() {
   g_trace("BeginTransaction");
 }
 
+void SetCommitHook(CommitHook hook) { g_commit_hook = hook; }
+
 void CommitTransaction() {
   isam::CommitTransaction();
   g_trace("CommitTransaction");
+  if (!g_commit_hook || !IsamOK || isam::InTransaction()) return;
+  // The caller reads the status of its commit after this: whatever the hook does, it stays.
+  int dos = IsamDosError;
+  std::uint16_t func = IsamDosFunc;
+  g_commit_hook();
+  isam::ResetStatus();
+  IsamDosError = dos;
+  IsamDosFunc = func;
 }
 
 void RollbackTransaction() {

@@ -67,6 +67,13 @@ class TransactionScope {
   bool open_ = true;
 };
 
+// Called each time a transaction the program began has reached the disk (the outermost
+// CommitTransaction, when it succeeded): a moment when the files hold only whole changes, at
+// which the results server takes its copy of the data. The engine status is the same after the
+// hook as before it. Null: none.
+using CommitHook = void (*)();
+void SetCommitHook(CommitHook hook);
+
 // Starts the engine once at program start: network mode when an argument holds "/NET" (in
 // upper case), 64 file handles, up to 200 page buffers. On failure shows the composed text
 // (message 201) and returns false.

@@ -10,6 +10,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QComboBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest/QTest>
 #include <filesystem>
 
@@ -206,6 +209,51 @@ TEST_F(MainWindowTest, ShutdownWritesTheCompetitionAndItsStatistics) {
   EXPECT_EQ(InfoRec.Date.get(), "2027-06-12");
   EXPECT_EQ(CmpClubRec.ClubsWithEntrants, 7);
   EXPECT_TRUE(std::filesystem::exists(home.path() / ".config/OlbraxW32/OlbraxW32.P32"));
+}
+
+// "visningar" → "resultatserver" asks where to listen, starts the server with a check mark and
+// its address on the status bar, and stops it when chosen again.
+TEST_F(MainWindowTest, TheResultsServerStartsAndStopsFromTheMenu) {
+  Remember(data.str(), 0, data.str(), 0);
+  Start();
+  MakeCompetitions(1);
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  QMetaObject::invokeMethod(
+      qApp,
+      [port] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* address = dlg->findChild<QComboBox*>("serverAddress");
+        address->setCurrentIndex(address->findData("127.0.0.1"));
+        dlg->findChild<QSpinBox*>("serverPort")->setValue(port);
+        dlg->findChild<QPushButton*>("btnOK")->click();
+      },
+      Qt::QueuedConnection);
+  QAction* item = window->menus().action("visningar_resultatserver");
+  item->trigger();
+  const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(window->serverStatusBar()->isVisibleTo(window.get()));
+  EXPECT_EQ(window->serverStatusBar()->panelText(1), url);
+  auto get = [port] {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(2000)) return QByteArray();
+    s.write("GET / HTTP/1.1\r\n\r\n");
+    QByteArray got;
+    while (!got.contains("</html>") && s.waitForReadyRead(2000)) got += s.readAll();
+    return got;
+  };
+  QByteArray page = get();
+  EXPECT_TRUE(page.startsWith("HTTP/1.1 200")) << page.constData();
+  EXPECT_TRUE(page.contains("<h1>T1</h1>"));
+  item->trigger();
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(window->serverStatusBar()->isVisibleTo(window.get()));
+  EXPECT_TRUE(get().isEmpty());
 }
 
 TEST_F(MainWindowTest, InfoButtonShowsTheRecordSizes) {

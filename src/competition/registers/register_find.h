@@ -58,4 +58,18 @@ void FindIn(FileBlock* fb, int k, int mode, std::string_view key_in, int cut, bo
   }
 }
 
+// Reads record `ref` into `out` in its program form, leaving the register's buffer, its state and
+// the index positions alone: for a copy of the data read while a command in progress uses them
+// (the results server reads its lists so after a commit). False when there is no live record
+// there or the engine failed (status set, nothing shown).
+template <class Rec>
+bool ReadRegisterRecord(FileBlock* fb, std::int32_t ref, Rec& out) {
+  if (!fb || ref < 1 || ref >= FileLen(fb)) return false;
+  isam::ResetStatus();
+  GetRec(fb, ref, &out);
+  if (!IsamOK) return false;
+  FromStorage(out);
+  return out.DataStatus == 0;
+}
+
 }  // namespace olbrax

@@ -105,12 +105,27 @@ bool RowBelow(const LegOrder& a, const LegOrder& b, int legs) {
 
 }  // namespace
 
-Text ResultText(int format, std::int32_t time, int stage) {
-  if (stage >= 0 && stage <= 5 && KlassRec.Struken[stage]) return "Struken";
+Text ResultText(int format, std::int32_t time, int stage) { return ResultText(KlassRec, format, time, stage); }
+
+Text ResultText(const TKlassRec& klass, int format, std::int32_t time, int stage) {
+  if (stage >= 0 && stage <= 5 && klass.Struken[stage]) return "Struken";
   if (time >= kStatusBase && time <= kStatusBase + 8) return Text(kStatusTexts[time - kStatusBase]);
   Text t = TimeText(format, time).substr(0, 10);
   if (time % 60 == 0 && (format == 3 || format == 4 || format == 6)) t = (t + ":00").substr(0, 10);
   return (t + "  ").substr(0, 10);
+}
+
+bool IsPlacedTime(std::int32_t time) { return time > 0 && time < kStatusBase; }
+
+int CompareResults(std::int32_t a, std::int32_t b) {
+  // Placed times, then the statuses by code, then no result: 0, "no time" (status 8) or beyond.
+  auto rank = [](std::int32_t t) -> std::int64_t {
+    if (IsPlacedTime(t)) return t;
+    if (t >= kStatusBase && t < kStatusBase + 8) return t;
+    return std::int64_t{kStatusBase} + 8;
+  };
+  std::int64_t ra = rank(a), rb = rank(b);
+  return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
 
 void RelayAllocation(AllocationTable& table) {

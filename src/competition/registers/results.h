@@ -10,9 +10,21 @@
 
 namespace olbrax {
 
+struct TKlassRec;
+
 // A time as the lists show it (at most 10 characters): the status words of runners without a
 // valid time, "Struken" for a struck class, otherwise the time in `format`.
 Text ResultText(int format, std::int32_t time, int stage);
+// The same for the class `klass` rather than the class buffer: for lists written from a copy of
+// the data while a command uses the buffers.
+Text ResultText(const TKlassRec& klass, int format, std::int32_t time, int stage);
+
+// Whether a running time is a time that takes a place: neither missing nor a status.
+bool IsPlacedTime(std::int32_t time);
+// The order of results in a list: placed times, fastest first; then the statuses 0..7 in the
+// order of their codes; then no result (0, or 5999948 "no time"). Negative when `a` comes
+// first, 0 when they tie.
+int CompareResults(std::int32_t a, std::int32_t b);
 
 // The record numbers of the entrants of each class, by the class's record number, read from the
 // whole entrant file (it has no index by class). The entrant buffer is as before. False when a

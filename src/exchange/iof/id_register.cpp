@@ -102,15 +102,35 @@ bool IdRegister::Open() {
     ReportStorageFailure(StorageFailureText() + " " + name);
     return false;
   }
+  if (!ReadAll()) {
+    ReportStorageFailure(StorageFailureText() + " " + name);
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool IdRegister::Load() {
+  Close();
+  isam::OpenFileBlock(fb_, DataFileName(kIofIdFile, CurrentCompetition), true, false, false, true);
+  if (!IsamOK) {
+    fb_ = nullptr;
+    return false;
+  }
+  bool read = isam::RecordLength(fb_) == kIofIdRecLen && ReadAll();
+  FileBlock* fb = fb_;
+  fb_ = nullptr;
+  CloseFileBlock(fb);
+  if (!read) Close();
+  return read;
+}
+
+bool IdRegister::ReadAll() {
   std::int32_t last = FileLen(fb_) - 1;
   for (std::int32_t ref = 1; ref <= last; ++ref) {
     TIofIdRec r;
     GetRec(fb_, ref, &r);
-    if (!IsamOK) {
-      ReportStorageFailure(StorageFailureText() + " " + name);
-      Close();
-      return false;
-    }
+    if (!IsamOK) return false;
     if (r.DataStatus != 0) continue;
     Stored s{FromRecord(r), ref};
     if (!IsAttributeKind(s.entry.kind)) by_id_[{s.entry.kind, s.entry.id}] = s.entry.local;

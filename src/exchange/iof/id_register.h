@@ -66,6 +66,10 @@ class IdRegister {
   bool Open();
   void Close();
   bool IsOpen() const { return fb_ != nullptr; }
+  // Reads the ids without changing anything and closes the file again, keeping them in memory
+  // (for a copy of the data beside the program's). False, quietly, when the competition has no
+  // id file or it cannot be read now: an import holds it open.
+  bool Load();
 
   const IdEntry* ByLocal(char kind, std::string_view local) const;
   const IdEntry* ById(char kind, std::string_view id) const;
@@ -107,6 +111,8 @@ class IdRegister {
   };
   std::vector<Replaced> undo_;
   void Forget(const std::pair<char, Text>& local);
+  // Reads every record of the open file into memory; false when the engine failed.
+  bool ReadAll();
 };
 
 }  // namespace olbrax::iof

@@ -46,15 +46,12 @@ Text Trim(const Text& t) {
   return first == Text::npos ? Text() : t.substr(first, t.find_last_not_of(' ') - first + 1);
 }
 
-// What the export reads: the competition's records and its ids.
-struct Data {
-  IdRegister ids;
-  bool have_ids = false;
-  QDate date;
-  std::vector<std::pair<std::int32_t, TKlassRec>> classes;  // in sort-key order
-  std::map<std::int32_t, std::vector<std::pair<std::int32_t, TEntrantRec>>> entrants;  // by class record
-  std::map<std::int32_t, TClubRec> clubs;
-};
+// What the export reads: the competition's records and its ids. The messages are written from
+// it alone (the course data also from the definition registers).
+using Data = IofListData;
+
+// The display form of a name as the competition asks for it.
+Text Display(const Data& d, std::string_view name) { return d.info.gemen ? DisplayName(true, name) : Text(name); }
 
 const IdEntry* Id(const Data& d, char kind, const Text& local) { return d.have_ids ? d.ids.ByLocal(kind, local) : nullptr; }
 
@@ -66,7 +63,7 @@ const IdEntry* EntrantId(const Data& d, char kind, const Text& local, const TEnt
 
 void WriteEvent(QXmlStreamWriter& w, const Data& d) {
   w.writeStartElement("Event");
-  w.writeTextElement("Name", W(InfoRec.Tvl.get().empty() ? Text("T\xE4vling") : InfoRec.Tvl.get()));
+  w.writeTextElement("Name", W(d.info.Tvl.get().empty() ? Text("T\xE4vling") : d.info.Tvl.get()));
   w.writeStartElement("StartTime");
   w.writeTextElement("Date", d.date.toString(Qt::ISODate));
   w.writeEndElement();
@@ -80,7 +77,7 @@ QString DayTime(const Data& d, std::int32_t seconds) {
   return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate);
 }
 
-std::int32_t ZeroTime(int stage) { return InfoRec.NollTid[InfoRec.Days ? stage - 1 : 0]; }
+std::int32_t ZeroTime(const Data& d, int stage) { return d.info.NollTid[d.info.Days ? stage - 1 : 0]; }
 
 Attributes Kept(const Data& d, char kind, const Text& local, std::string_view check = {}) {
   return d.have_ids ? d.ids.AttributesOf(kind, local, check) : Attributes();
@@ -107,7 +104,7 @@ void WriteOrganisation(QXmlStreamWriter& w, const Data& d, const TClubRec& c, bo
   if (!type.empty() || in_list) w.writeAttribute("type", type.empty() ? QString("Club") : Q(type));
   if (id && !id->id.empty()) WriteId(w, "Id", id->id, AttributeValue(kept, "idtype"));
   else if (c.ClubNumber > 0) w.writeTextElement("Id", QString::number(c.ClubNumber));
-  w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(DisplayName(false, c.ClubName.get())));
+  w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(Display(d, c.ClubName.get())));
   // The short name as it came, while the register's three letters are still its beginning.
   std::string short_name = AttributeValue(kept, "short");
   if (!short_name.empty() && FromXml(short_name).text.substr(0, 3) == c.ClubCode.get()) w.writeTextElement("ShortName", Q(short_name));
@@ -143,7 +140,7 @@ void WriteClassRef(QXmlStreamWriter& w, const Data& d, const TKlassRec& k, bool 
 
 // A person: the ids and name as the message gave them when the id file has them (the name else
 // split at the last blank), the birth date and sex.
-void WritePerson(QXmlStreamWriter& w, const IdEntry* id, const Attributes& kept, const Text& stored) {
+void WritePerson(QXmlStreamWriter& w, const Data& d, const IdEntry* id, const Attributes& kept, const Text& stored) {
   w.writeStartElement("Person");
   if (std::string sex = AttributeValue(kept, "sex"); !sex.empty()) w.writeAttribute("sex", Q(sex));
   std::vector<IdItem> ids = PersonIds(kept);
@@ -154,7 +151,7 @@ void WritePerson(QXmlStreamWriter& w, const IdEntry* id, const Attributes& kept,
     given = Q(id->full_name.substr(0, id->full_name.find('\t')));
     family = Q(id->full_name.substr(id->full_name.find('\t') + 1));
   } else {
-    Text name = Trim(DisplayName(false, stored));
+    Text name = Trim(Display(d, stored));
     auto blank = name.find_last_of(' ');
     family = W(blank == Text::npos ? name : name.substr(blank + 1));
     given = W(blank == Text::npos ? Text() : name.substr(0, blank));
@@ -193,9 +190,11 @@ std::string Card(const TEntrantRec& r, const IdEntry* person) {
   return ToXml(Trim(r.ExtraText.get()));
 }
 
-bool IsRelayClass(const TKlassRec& k) { return !InfoRec.Days && !IsOpenClass(k.Bet.get()); }
+bool IsRelayClass(const Data& d, const TKlassRec& k) {
+  return !d.info.Days && !IsOpenClass(k.Bet.get(), d.info.dirklassfilter.get());
+}
 
-int Stage() { return std::clamp<int>(InfoRec.DagStr, 1, std::clamp<int>(InfoRec.StrNr, 1, 5)); }
+int Stage(const Data& d) { return std::clamp<int>(d.info.DagStr, 1, std::clamp<int>(d.info.StrNr, 1, 5)); }
 
 const char* StatusText(std::int32_t time) {
   if (time > 0 && time < kStatusBase) return "OK";
@@ -214,8 +213,9 @@ const char* StatusText(std::int32_t time) {
 bool HasTime(std::int32_t t) { return t > 0 && t < kStatusBase; }
 
 // Positions by time: equal times share a place; entrants without a valid time have none.
-std::map<std::int32_t, int> Positions(const std::vector<std::pair<std::int32_t, TEntrantRec>>& list,
-                                      std::int32_t (*time_of)(const TEntrantRec&), std::int32_t& best) {
+template <class TimeOf>
+std::map<std::int32_t, int> Positions(const std::vector<std::pair<std::int32_t, TEntrantRec>>& list, TimeOf time_of,
+                                      std::int32_t& best) {
   std::vector<std::int32_t> times;
   for (const auto& [ref, r] : list)
     if (HasTime(time_of(r))) times.push_back(time_of(r));
@@ -228,15 +228,13 @@ std::map<std::int32_t, int> Positions(const std::vector<std::pair<std::int32_t, 
   return out;
 }
 
-int g_stage = 1;
-std::int32_t StageTime(const TEntrantRec& r) { return r.RunTime[g_stage][0]; }
 std::int32_t TotalTime(const TEntrantRec& r) { return r.RunTime[0][0]; }
 
 void WriteRaceTimes(QXmlStreamWriter& w, const Data& d, const TKlassRec& k, const TEntrantRec& r, int s) {
   std::int32_t start = r.StartTime[s - 1];
-  if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(s) + k.FrstStTid[s - 1] + start));
+  if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(d, s) + k.FrstStTid[s - 1] + start));
   std::int32_t finish = r.FinishTime[s - 1][0];
-  if (HasTime(finish)) w.writeTextElement("FinishTime", DayTime(d, ZeroTime(s) + finish));
+  if (HasTime(finish)) w.writeTextElement("FinishTime", DayTime(d, ZeroTime(d, s) + finish));
   if (HasTime(r.RunTime[s][0])) w.writeTextElement("Time", QString::number(r.RunTime[s][0]));
 }
 
@@ -264,14 +262,14 @@ PersonIds PersonOf(const Data& d, char kind, const Text& local, const TEntrantRe
 PersonIds WritePersonHead(QXmlStreamWriter& w, const Data& d, std::int32_t ref, const TEntrantRec& r) {
   PersonIds person = PersonOf(d, kIdPerson, EntrantLocal(ref), r);
   WriteText(w, "EntryId", person.entry_id());
-  WritePerson(w, person.id, person.kept, r.StageName[0].get());
+  WritePerson(w, d, person.id, person.kept, r.StageName[0].get());
   WriteClubRef(w, d, r.ClubRef);
   return person;
 }
 
 // A team member: the person, and the card its id keeps.
-void WriteMember(QXmlStreamWriter& w, const PersonIds& member, const Text& stored) {
-  WritePerson(w, member.id, member.kept, stored);
+void WriteMember(QXmlStreamWriter& w, const Data& d, const PersonIds& member, const Text& stored) {
+  WritePerson(w, d, member.id, member.kept, stored);
 }
 std::string MemberCard(const PersonIds& member) { return member.id ? member.id->extra : std::string(); }
 
@@ -302,7 +300,7 @@ int WriteOrganisations(QXmlStreamWriter& w, const Data& d) {
 }
 
 int WriteClasses(QXmlStreamWriter& w, const Data& d) {
-  for (const auto& [ref, k] : d.classes) WriteClassRef(w, d, k, IsRelayClass(k));
+  for (const auto& [ref, k] : d.classes) WriteClassRef(w, d, k, IsRelayClass(d, k));
   return static_cast<int>(d.classes.size());
 }
 
@@ -314,7 +312,7 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
     if (it == d.entrants.end()) continue;
     for (const auto& [ref, r] : it->second) {
       ++n;
-      if (IsRelayClass(k)) {
+      if (IsRelayClass(d, k)) {
         w.writeStartElement("TeamEntry");
         PersonIds team = PersonOf(d, kIdTeam, EntrantLocal(ref), r);
         if (team.id && !team.id->id.empty()) w.writeTextElement("Id", Q(team.id->id));
@@ -323,7 +321,7 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
         for (int leg = 1; leg <= std::clamp<int>(k.StrNr, 1, 5); ++leg) {
           PersonIds member = PersonOf(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamEntryPerson");
-          WriteMember(w, member, r.StageName[leg - 1].get());
+          WriteMember(w, d, member, r.StageName[leg - 1].get());
           w.writeTextElement("Leg", QString::number(leg));
           WriteCards(w, MemberCard(member), member.kept);
           w.writeEndElement();
@@ -336,7 +334,7 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
       w.writeStartElement("PersonEntry");
       PersonIds person = PersonOf(d, kIdPerson, EntrantLocal(ref), r);
       WriteText(w, "Id", person.entry_id());
-      WritePerson(w, person.id, person.kept, r.StageName[0].get());
+      WritePerson(w, d, person.id, person.kept, r.StageName[0].get());
       WriteClubRef(w, d, r.ClubRef);
       WriteCards(w, Card(r, person.id), person.kept);
       WriteClassRef(w, d, k);
@@ -349,7 +347,7 @@ int WriteEntries(QXmlStreamWriter& w, const Data& d) {
 
 int WriteStarts(QXmlStreamWriter& w, const Data& d) {
   WriteEvent(w, d);
-  int s = Stage(), n = 0;
+  int s = Stage(d), n = 0;
   for (const auto& [class_ref, k] : d.classes) {
     auto it = d.entrants.find(class_ref);
     if (it == d.entrants.end()) continue;
@@ -357,18 +355,18 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
     WriteClassRef(w, d, k);
     for (const auto& [ref, r] : it->second) {
       ++n;
-      if (IsRelayClass(k)) {
+      if (IsRelayClass(d, k)) {
         w.writeStartElement("TeamStart");
         WriteTeamHead(w, d, ref, r);
         for (int leg = 1; leg <= std::clamp<int>(k.StrNr, 1, 5); ++leg) {
           PersonIds member = PersonOf(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamMemberStart");
-          WriteMember(w, member, r.StageName[leg - 1].get());
+          WriteMember(w, d, member, r.StageName[leg - 1].get());
           w.writeStartElement("Start");
           w.writeTextElement("Leg", QString::number(leg));
           std::int32_t start = r.StartTime[leg - 1];
           if (start >= 0 && start < kStatusBase && (leg == 1 || start > 0))
-            w.writeTextElement("StartTime", DayTime(d, ZeroTime(leg) + k.FrstStTid[leg - 1] + start));
+            w.writeTextElement("StartTime", DayTime(d, ZeroTime(d, leg) + k.FrstStTid[leg - 1] + start));
           WriteOwnCourse(w, d, k, r, leg);
           WriteCards(w, MemberCard(member), member.kept);
           w.writeEndElement();
@@ -382,7 +380,7 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
       w.writeStartElement("Start");
       w.writeTextElement("BibNumber", W(Bib(r)));
       std::int32_t start = r.StartTime[s - 1];
-      if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(s) + k.FrstStTid[s - 1] + start));
+      if (start >= 0 && start < kStatusBase) w.writeTextElement("StartTime", DayTime(d, ZeroTime(d, s) + k.FrstStTid[s - 1] + start));
       WriteOwnCourse(w, d, k, r, s);
       WriteCards(w, Card(r, person.id), person.kept);
       w.writeEndElement();
@@ -395,15 +393,16 @@ int WriteStarts(QXmlStreamWriter& w, const Data& d) {
 
 int WriteResults(QXmlStreamWriter& w, const Data& d) {
   WriteEvent(w, d);
-  int s = Stage(), n = 0;
+  int s = Stage(d), n = 0;
   for (const auto& [class_ref, k] : d.classes) {
     auto it = d.entrants.find(class_ref);
     if (it == d.entrants.end()) continue;
     const auto& list = it->second;
-    bool relay = IsRelayClass(k);
-    g_stage = s;
+    bool relay = IsRelayClass(d, k);
     std::int32_t best = 0, best_total = 0;
-    std::map<std::int32_t, int> places = Positions(list, relay ? TotalTime : StageTime, best);
+    auto stage_time = [s](const TEntrantRec& r) { return r.RunTime[s][0]; };
+    std::map<std::int32_t, int> places =
+        relay ? Positions(list, TotalTime, best) : Positions(list, stage_time, best);
     std::map<std::int32_t, int> totals = Positions(list, TotalTime, best_total);
     w.writeStartElement("ClassResult");
     WriteClassRef(w, d, k);
@@ -416,7 +415,7 @@ int WriteResults(QXmlStreamWriter& w, const Data& d) {
         for (int leg = 1; leg <= legs; ++leg) {
           PersonIds member = PersonOf(d, kIdMember, MemberLocal(ref, leg), r);
           w.writeStartElement("TeamMemberResult");
-          WriteMember(w, member, r.StageName[leg - 1].get());
+          WriteMember(w, d, member, r.StageName[leg - 1].get());
           w.writeStartElement("Result");
           w.writeTextElement("Leg", QString::number(leg));
           WriteRaceTimes(w, d, k, r, leg);
@@ -448,7 +447,7 @@ int WriteResults(QXmlStreamWriter& w, const Data& d) {
         w.writeTextElement("Position", QString::number(places[ref]));
       }
       w.writeTextElement("Status", StatusText(r.RunTime[s][0]));
-      if (InfoRec.StrNr > 1) {
+      if (d.info.StrNr > 1) {
         w.writeStartElement("OverallResult");
         if (HasTime(r.RunTime[0][0])) {
           w.writeTextElement("Time", QString::number(r.RunTime[0][0]));
@@ -555,7 +554,7 @@ int WriteCourseData(QXmlStreamWriter& w, const Data& d) {
     if (id && !id->id.empty()) WriteId(w, "Id", id->id, extra.id_type);
     w.writeTextElement("Name", id && !id->full_name.empty() ? Q(id->full_name) : W(c.rec.Bana.get()));
     WriteText(w, "CourseFamily", extra.family);
-    std::int32_t length = c.rec.BanSize[std::clamp<int>(InfoRec.MellanTid, 0, 25)];
+    std::int32_t length = c.rec.BanSize[std::clamp<int>(d.info.MellanTid, 0, 25)];
     if (length > 0) w.writeTextElement("Length", QString::number(length));
     if (c.rec.Rise > 0) w.writeTextElement("Climb", QString::number(c.rec.Rise));
     course_control("Start", c.start, {});
@@ -582,16 +581,16 @@ int WriteCourseData(QXmlStreamWriter& w, const Data& d) {
   std::set<Text> course_names;
   for (const CourseOut& c : courses) course_names.insert(c.rec.Bana.get());
   for (const auto& [ref, k] : d.classes) {
-    int legs = IsRelayClass(k) ? std::clamp<int>(k.StrNr, 1, 5) : 1;
+    int legs = IsRelayClass(d, k) ? std::clamp<int>(k.StrNr, 1, 5) : 1;
     for (int leg = 1; leg <= legs; ++leg) {
-      Text course = IsRelayClass(k) ? k.Bana[leg - 1].get() : k.Bana[Stage() - 1].get();
+      Text course = IsRelayClass(d, k) ? k.Bana[leg - 1].get() : k.Bana[Stage(d) - 1].get();
       if (!course_names.count(course)) continue;
       const IdEntry* cid = Id(d, kIdClass, k.Bet.get());
       const IdEntry* tid = Id(d, kIdCourse, course);
       w.writeStartElement("ClassCourseAssignment");
       if (cid && !cid->id.empty()) w.writeTextElement("ClassId", Q(cid->id));
       w.writeTextElement("ClassName", cid && !cid->full_name.empty() ? Q(cid->full_name) : W(k.Bet.get()));
-      if (IsRelayClass(k)) w.writeTextElement("AllowedOnLeg", QString::number(leg));
+      if (IsRelayClass(d, k)) w.writeTextElement("AllowedOnLeg", QString::number(leg));
       w.writeTextElement("CourseName", tid && !tid->full_name.empty() ? Q(tid->full_name) : W(course));
       w.writeEndElement();
     }
@@ -605,27 +604,32 @@ bool Fail(std::string_view why) {
   return false;
 }
 
-// Reads what the message needs from the open files.
-void ReadData(Data& d, IofExport kind) {
+// Reads what the message needs from the open files, by record number into copies of its own:
+// the record buffers and the index positions stay as the command in progress left them. False
+// when the engine failed to read a record (the message would lack it).
+bool ReadData(Data& d, IofExport kind) {
+  d.info = InfoRec;
+  int y = 0, m = 0, day = 0;
+  d.date = CompetitionDate(InfoRec.Date.get(), y, m, day) ? QDate(y, m, day) : QDate::currentDate();
   if (kind != IofExport::kOrganisationList) {
-    std::int32_t ref = 0;
-    bool at_end = false, found = false;
-    FindClassBySortKey(kFindReset, "", ref, at_end, found);
-    for (;;) {
-      FindClassBySortKey(kFindNext, "", ref, at_end, found);
-      if (at_end) break;
-      if (found) d.classes.emplace_back(ref, KlassRec);
-    }
+    TKlassRec k;
+    for (std::int32_t ref = 1; ref < FileLen(KlassFile); ++ref)
+      if (ReadRegisterRecord(KlassFile, ref, k)) d.classes.emplace_back(ref, k);
+      else if (!IsamOK) return false;
+    // The order of the sort-key index, whose keys are unique.
+    std::sort(d.classes.begin(), d.classes.end(),
+              [](const auto& a, const auto& b) { return a.second.SortOrdn.get() < b.second.SortOrdn.get(); });
   }
   std::set<std::int32_t> club_refs;
   if (kind == IofExport::kStartList || kind == IofExport::kResultList || kind == IofExport::kEntryList) {
+    TEntrantRec e;
     for (std::int32_t ref = 1; ref < FileLen(EntrantFile); ++ref) {
-      std::int32_t r = ref;
-      bool at_end = false, found = false;
-      FindEntrant(kFindRecord, "", r, at_end, found);
-      if (!found) continue;
-      d.entrants[EntrantRec.ClassRef].emplace_back(ref, EntrantRec);
-      club_refs.insert(EntrantRec.ClubRef);
+      if (!ReadRegisterRecord(EntrantFile, ref, e)) {
+        if (!IsamOK) return false;
+        continue;
+      }
+      d.entrants[e.ClassRef].emplace_back(ref, e);
+      club_refs.insert(e.ClubRef);
     }
     // Within a class by start number, as start and result lists are read.
     for (auto& [k, list] : d.entrants)
@@ -635,14 +639,37 @@ void ReadData(Data& d, IofExport kind) {
   }
   bool all_clubs = kind == IofExport::kOrganisationList;
   if (all_clubs || !club_refs.empty()) {
-    for (std::int32_t ref = 1; ref < FileLen(ClubFile); ++ref) {
-      if (!all_clubs && !club_refs.count(ref)) continue;
-      std::int32_t r = ref;
-      bool at_end = false, found = false;
-      FindClub(kFindRecord, "", r, at_end, found);
-      if (found) d.clubs[ref] = ClubRec;
-    }
+    TClubRec c;
+    for (std::int32_t ref = 1; ref < FileLen(ClubFile); ++ref)
+      if ((all_clubs || club_refs.count(ref)) && ReadRegisterRecord(ClubFile, ref, c)) d.clubs[ref] = c;
+      else if (!IsamOK) return false;
   }
+  return true;
+}
+
+// The whole message, from its document head to its end; the number of records written.
+int WriteMessage(QXmlStreamWriter& w, IofExport kind, const Data& d) {
+  w.setAutoFormatting(true);
+  w.setAutoFormattingIndent(2);
+  w.writeStartDocument();
+  w.writeDefaultNamespace(Q(kNamespace));
+  w.writeStartElement(Q(kNamespace), Q(IofExportRoot(kind)));
+  w.writeAttribute("iofVersion", "3.0");
+  QDateTime now = QDateTime::currentDateTime();
+  w.writeAttribute("createTime", now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate));
+  w.writeAttribute("creator", W(Text("olbrax ") + kProgramVersion + kPortTag));
+  int count = 0;
+  switch (kind) {
+    case IofExport::kOrganisationList: count = WriteOrganisations(w, d); break;
+    case IofExport::kClassList: count = WriteClasses(w, d); break;
+    case IofExport::kEntryList: count = WriteEntries(w, d); break;
+    case IofExport::kStartList: count = WriteStarts(w, d); break;
+    case IofExport::kResultList: count = WriteResults(w, d); break;
+    case IofExport::kCourseData: count = WriteCourseData(w, d); break;
+  }
+  w.writeEndElement();
+  w.writeEndDocument();
+  return count;
 }
 
 }  // namespace
@@ -704,8 +731,6 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
     }
   }
   Data d;
-  int y = 0, m = 0, day = 0;
-  d.date = CompetitionDate(InfoRec.Date.get(), y, m, day) ? QDate(y, m, day) : QDate::currentDate();
   if (CurrentCompetition != 0) {
     d.have_ids = d.ids.Open();
     if (!d.have_ids) {
@@ -713,7 +738,13 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
       return false;
     }
   }
-  ReadData(d, kind);
+  if (!ReadData(d, kind)) {
+    Text failure = StorageFailureText();
+    d.ids.Close();
+    if (definitions) OpenCompetition();
+    ReportStorageFailure(failure);
+    return false;
+  }
 
   QSaveFile file(QString::fromStdString(Utf8FromWin(path)));
   if (!file.open(QIODevice::WriteOnly)) {
@@ -721,29 +752,26 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
     return Fail("Filen kan inte skapas: " + FromXml(file.errorString().toStdString()).text);
   }
   QXmlStreamWriter w(&file);
-  w.setAutoFormatting(true);
-  w.setAutoFormattingIndent(2);
-  w.writeStartDocument();
-  w.writeDefaultNamespace(Q(kNamespace));
-  w.writeStartElement(Q(kNamespace), Q(IofExportRoot(kind)));
-  w.writeAttribute("iofVersion", "3.0");
-  QDateTime now = QDateTime::currentDateTime();
-  w.writeAttribute("createTime", now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate));
-  w.writeAttribute("creator", W(Text("olbrax ") + kProgramVersion + kPortTag));
-  switch (kind) {
-    case IofExport::kOrganisationList: count = WriteOrganisations(w, d); break;
-    case IofExport::kClassList: count = WriteClasses(w, d); break;
-    case IofExport::kEntryList: count = WriteEntries(w, d); break;
-    case IofExport::kStartList: count = WriteStarts(w, d); break;
-    case IofExport::kResultList: count = WriteResults(w, d); break;
-    case IofExport::kCourseData: count = WriteCourseData(w, d); break;
-  }
-  w.writeEndElement();
-  w.writeEndDocument();
+  count = WriteMessage(w, kind, d);
   d.ids.Close();
   if (definitions) OpenCompetition();
   if (w.hasError() || !file.commit()) return Fail("Filen kunde inte skrivas: " + FromXml(file.errorString().toStdString()).text);
   return true;
+}
+
+bool ReadIofListData(IofListData& data) {
+  if (!CompetitionOpen || CurrentCompetition == 0 || !KlassFile || !EntrantFile || !ClubFile) return false;
+  data.have_ids = data.ids.Load();
+  return ReadData(data, IofExport::kResultList);
+}
+
+QByteArray WriteIofList(IofExport kind, const IofListData& data, int& count) {
+  count = 0;
+  QByteArray out;
+  if (kind != IofExport::kStartList && kind != IofExport::kResultList) return out;
+  QXmlStreamWriter w(&out);
+  count = WriteMessage(w, kind, data);
+  return out;
 }
 
 }  // namespace olbrax::iof
