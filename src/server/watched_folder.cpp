@@ -11,6 +11,7 @@
 #include "exchange/exchange_file.h"
 #include "exchange/exchange_format.h"
 #include "exchange/import.h"
+#include "exchange/iof/iof_import.h"
 
 namespace olbrax::server {
 
@@ -40,14 +41,17 @@ bool ImportExchangeResults(platform::Window owner, const Text& path) {
   return ImportFiles(owner, {path}) && LastImportRun().complete;
 }
 
+bool ImportIofResults(platform::Window owner, const Text& path) {
+  return iof::ImportIofFile(owner, path).complete;
+}
+
 QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + ' '; }
 
 }  // namespace
 
 const DroppedKind kDroppedKinds[2] = {
     {"resultatfil", IsResultExchangeFile, ImportExchangeResults},
-    // The IOF XML ResultList import plugs in here.
-    {"IOF XML ResultList", IsIofResultList, nullptr},
+    {"IOF XML ResultList", IsIofResultList, ImportIofResults},
 };
 
 WatchedFolder::WatchedFolder(const QString& folder, platform::Window owner, std::function<void(const QString&)> log,
@@ -114,7 +118,6 @@ void WatchedFolder::Take(const QString& name, const Seen& seen) {
     }
   if (!kind) return refuse(QStringLiteral("inte en resultatfil, inte importerad"));
   const QString what = QString::fromUtf8(kind->name);
-  if (!kind->import) return refuse(what + QStringLiteral(" tas inte emot av den h\u00e4r versionen av programmet"));
   std::optional<Text> win_path = WinPathFromUtf8(path.toStdString());
   if (!win_path) return refuse(QString::fromStdString(UnusablePathMessage(path.toStdString())));
   log_(Now() + name + QStringLiteral(": ") + what + QStringLiteral(", importeras"));

@@ -56,13 +56,15 @@ TEST_F(WatchedFolderTest, EachResultFileOnceInTheOrderWrittenWhenWhole) {
   Drop("halv.tmp", "*Emitresultat\r\n3 40 0\r\n", 5);
   EXPECT_EQ(folder.Scan(), 0);  // nothing has been seen to stay the same yet
   EXPECT_EQ(folder.Scan(), 5);
-  EXPECT_EQ(imported, 3);
+  EXPECT_EQ(imported, 4);
   EXPECT_EQ(RunTime("0001"), 25 * 60);
   EXPECT_EQ(RunTime("0002"), 26 * 60);
   EXPECT_LT(At("b.txt: importerad"), At("a.txt: resultatfil"));
   EXPECT_TRUE(Logged("namn.txt: inte en resultatfil, inte importerad"));
   EXPECT_TRUE(Logged("ok\u00e4nd.txt: resultatfil importerades bara delvis"));
-  EXPECT_TRUE(Logged("lista.xml: IOF XML ResultList tas inte emot"));
+  // An IOF message without its version reaches the IOF import, which refuses it whole.
+  EXPECT_TRUE(Logged("lista.xml: IOF XML ResultList, importeras"));
+  EXPECT_TRUE(Logged("lista.xml: IOF XML ResultList importerades bara delvis"));
   auto in = [&](const char* sub) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(drop.path() / sub)) names.insert(e.path().filename().string());
@@ -82,7 +84,7 @@ TEST_F(WatchedFolderTest, EachResultFileOnceInTheOrderWrittenWhenWhole) {
   EXPECT_EQ(RunTime("0003"), 27 * 60);
   EXPECT_TRUE(fs::exists(drop.path() / "importerade" / "b-2.txt"));
   EXPECT_EQ(folder.Scan(), 0);
-  EXPECT_EQ(imported, 4);
+  EXPECT_EQ(imported, 5);
 }
 
 }  // namespace
