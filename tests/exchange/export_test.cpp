@@ -149,9 +149,10 @@ TEST_F(ExportTest, TheStageQuestionOfTheDirectExport) {
 }
 
 // A disk that fills up during the export: the export stops at the failed write, says so, and
-// leaves no file that looks finished.
-TEST_F(ExportTest, AFullDiskStopsTheExportAndRemovesTheFile) {
+// leaves the earlier file of the name as it was, with no cut file beside it.
+TEST_F(ExportTest, AFullDiskStopsTheExportAndKeepsTheEarlierFile) {
   Import({Demo("tavling.txt"), Demo("klubbar.txt"), Demo("klasser.txt"), Demo("namn.txt")});
+  WriteFileBytes(Out("ut.ol"), "den tidigare exporten\r\n");
   for (bool clubs : {false, true}) {
     disk::FaultInjector full;
     full.Arm(disk::FileOp::Write, 40, ENOSPC);
@@ -161,10 +162,10 @@ TEST_F(ExportTest, AFullDiskStopsTheExportAndRemovesTheFile) {
     disk::SetFileHooks(nullptr);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(full.Fired());
-    EXPECT_FALSE(std::filesystem::exists(Out("ut.ol")));
+    EXPECT_EQ(ReadFileBytes(Out("ut.ol")), "den tidigare exporten\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path()), {}), 1);
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_NE(ui.boxes.back().text.find("skivan \xE4r full"), Text::npos) << ui.boxes.back().text;
-    EXPECT_NE(ui.boxes.back().text.find("borttagen"), Text::npos);
   }
 }
 

@@ -15,18 +15,6 @@ int g_reported = 0;
 
 }  // namespace
 
-Text PlatformDetail(int win_error) {
-  switch (win_error) {
-    case disk::kErrDiskFull:
-    case 39:  // the disk is full (handle form)
-      return " - skivan \xE4r full";
-    case disk::kErrSharingViolation: return " - filen anv\xE4nds av en annan kopia av olbrax";
-    case disk::kErrAccessDenied: return " - " + MsgText(5);
-    case disk::kErrWriteProtect: return " - " + MsgText(150);
-    default: return "";
-  }
-}
-
 Text StorageFailureText() {
   Text detail = PlatformDetail(IsamDosError);
   // A write that came up short, or a repair that could not write, names no platform error: on a

@@ -1,7 +1,7 @@
 #include "exchange/iof/iof_export.h"
 
 #include <QDateTime>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
 
@@ -27,6 +27,8 @@
 #include "exchange/iof/id_register.h"
 #include "exchange/iof/iof_text.h"
 #include "exchange/iof/xml_reader.h"
+#include "storage/failure_text.h"
+#include "storage/whole_file.h"
 
 namespace olbrax::iof {
 
@@ -603,11 +605,9 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
   }
   ReadData(d, kind);
 
-  QSaveFile file(QString::fromStdString(Utf8FromWin(path)));
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (definitions) OpenCompetition();
-    return Fail("Filen kan inte skapas: " + FromXml(file.errorString().toStdString()).text);
-  }
+  // The message is made in memory and written whole (storage/whole_file.h).
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
   QXmlStreamWriter w(&file);
   w.setAutoFormatting(true);
   w.setAutoFormattingIndent(2);
@@ -630,7 +630,13 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
   w.writeEndDocument();
   d.ids.Close();
   if (definitions) OpenCompetition();
-  if (w.hasError() || !file.commit()) return Fail("Filen kunde inte skrivas: " + FromXml(file.errorString().toStdString()).text);
+  const QByteArray& bytes = file.data();
+  int e = w.hasError() ? disk::kErrGenFailure
+                       : disk::WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (e != disk::kErrNone) {
+    count = 0;
+    return Fail(FileWriteFailureText(path, e));
+  }
   return true;
 }
 
