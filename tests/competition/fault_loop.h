@@ -10,6 +10,9 @@
 #include <string>
 
 #include <cerrno>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/text.h"
 #include "competition/archive.h"
@@ -149,6 +152,48 @@ inline LoopResult ErrorLoop(const FolderCopy& copy, const std::function<void()>&
     check(ok, n);
   }
   return result;
+}
+
+// Kills the process (SIGKILL) at the n-th file call that changes something: a write, flush,
+// truncation, creation, deletion or rename, counted over all of them.
+struct KillAtCall : disk::FileHooks {
+  int nth = 0, seen = 0;
+  disk::Verdict Before(const disk::FileEvent& e) override {
+    using disk::FileOp;
+    if (e.op == FileOp::Read || e.op == FileOp::Open || e.op == FileOp::Close) return {};
+    if (++seen == nth) kill(getpid(), SIGKILL);
+    return {};
+  }
+};
+
+// Runs `command` in a child process killed at its n-th changing file call, for n = 1, 2, ...
+// (every `step`-th) until a run ends without being killed or `max_seconds` have passed. Before
+// each run `restore` puts the files back; after each kill `check(n)` looks at what was left.
+// Returns the kills made. The child's exit code is 0 when `command` returned true.
+inline int KillAtEveryCall(const std::function<void()>& restore, const std::function<bool()>& command,
+                           const std::function<void(int)>& check, int step = 1, int max_seconds = 60) {
+  int kills = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int n = 1; std::chrono::steady_clock::now() - start < std::chrono::seconds(max_seconds); n += step) {
+    restore();
+    pid_t child = fork();
+    if (child == 0) {
+      static KillAtCall hook;
+      hook.nth = n;
+      disk::SetFileHooks(&hook);
+      _exit(command() ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "the command failed without a kill";
+      break;
+    }
+    ++kills;
+    check(n);
+    if (::testing::Test::HasFailure()) break;
+  }
+  return kills;
 }
 
 }  // namespace olbrax::test
