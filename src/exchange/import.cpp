@@ -372,8 +372,7 @@ void ImportClass(ImportState& st) {
   if (!found) {
     ClearClassRec();
     KlassRec.Bet.set(name);
-    if (UsedRecs(KlassFile) > 78) {
-      MsgLine = "Max antal klasser uppn\xE5tt kan ej addera!";
+    if (ClassRegisterFull()) {
       ShowMsg(1);
       st.stop = true;
       Partial();

@@ -182,7 +182,8 @@ TEST_F(ImportLogTest, AFileWithoutIdentifiersImportsNothing) {
 }
 
 // Each register limit refuses exactly the first record over it, says so on the message line, and
-// keeps every record before it: 511 controls, 900 clubs, 79 classes, 35 controls in a course.
+// keeps every record before it: 511 controls, 900 clubs, 79 classes (also those an entry asks
+// for when the user says yes), 35 controls in a course.
 TEST_F(ImportLogTest, EachLimitRefusesExactlyTheFirstRecordOverIt) {
   AddCompetition("Gr\xE4nser");
   auto said = [&](const std::string& text) {
@@ -195,11 +196,11 @@ TEST_F(ImportLogTest, EachLimitRefusesExactlyTheFirstRecordOverIt) {
   std::string course = "*Banor\r\nL\xC5NG,9000,300";
   for (int i = 1; i <= 36; ++i) course += "," + std::to_string(i);
   Import({{"kontroller.txt", controls}, {"klubbar.txt", clubs}, {"klasser.txt", classes},
-          {"banor.txt", course + "\r\n"}});
+          {"banor.txt", course + "\r\n"}, {"namn.txt", "*Namn\r\nK1,D80,ANNA NY,,,,,,1\r\n"}});
   EXPECT_FALSE(LastImportRun().complete);
   EXPECT_EQ(said("Max antal kontroller uppn\xE5tt kan ej addera!"), 1);
   EXPECT_EQ(said("Max antal klubbar uppn\xE5tt kan ej addera!"), 1);
-  EXPECT_EQ(said("Max antal klasser uppn\xE5tt kan ej addera!"), 1);
+  EXPECT_EQ(said("Max antal klasser uppn\xE5tt kan ej addera!"), 2);
   EXPECT_EQ(said("Max antal kontroller per bana uppn\xE5tt kan ej addera! Bana \"L\xC5NG\""), 1);
   // The refused record is the last line read: the file ends there.
   EXPECT_TRUE(Logged("Adderade: 511 Modifierade:   0 Rader: 513"));
@@ -217,6 +218,9 @@ TEST_F(ImportLogTest, EachLimitRefusesExactlyTheFirstRecordOverIt) {
   EXPECT_TRUE(found);
   FindClassByName(kFindExact, "H80", ref, at_end, found);
   EXPECT_FALSE(found);
+  FindClassByName(kFindExact, "D80", ref, at_end, found);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(UsedRecs(EntrantFile), 0);
   CloseCompetition();
   OpenDefinitions();
   EXPECT_EQ(UsedRecs(KontrFile), 511);
