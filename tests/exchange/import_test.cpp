@@ -160,6 +160,28 @@ TEST_F(ImportLogTest, ANewCompetitionAndTheLimitsOfAFile) {
   EXPECT_EQ(log.back(), "IMPORT KLAR!");
 }
 
+// Club fees read before the competition that the same run makes (the clubs' file goes first) are
+// that competition's; without a competition they are not stored, and the log says so.
+TEST_F(ImportLogTest, ClubFeesBeforeTheCompetitionGoIntoItOrAreSaidLost) {
+  const std::string clubs = "*Klubbar\r\nOK AVGIFT,1,01,,,,,AVG,150.50,20\r\n-\r\n-\r\n-\r\n-\r\n";
+  CloseAllCompetitionFiles();
+  OpenArchive();
+  Import({{"klubbar.txt", clubs}});
+  EXPECT_TRUE(Logged("     Avgifter f\xF6r 1 klubbar sparades inte: ingen t\xE4vling var \xF6ppen"));
+  EXPECT_FALSE(LastImportRun().complete);
+  Import({{"klubbar.txt", clubs},
+          {"tavling.txt", ReadFileBytes(std::filesystem::path(OLBRAX_EXAMPLES_DIR) / "demo" / "tavling.txt")}});
+  ASSERT_TRUE(CompetitionOpen);
+  std::int32_t ref = 0;
+  bool at_end, found;
+  FindClub(kFindExact, "OK AVGIFT", ref, at_end, found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(ClubAmount(ref, 1), 150.5);
+  EXPECT_EQ(ClubAmount(ref, 2), 20.0);
+  EXPECT_EQ(ClubAmount(0, 1), 150.5);
+  EXPECT_TRUE(LastImportRun().complete);
+}
+
 // The demo competition's contacts: each of its four contact lines is one person's address.
 TEST_F(ImportLogTest, TheDemoCompetitionHasItsContactsInTheirPlaces) {
   Import({{"tavling.txt", ReadFileBytes(std::filesystem::path(OLBRAX_EXAMPLES_DIR) / "demo" / "tavling.txt")}});
