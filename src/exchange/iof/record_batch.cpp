@@ -70,8 +70,8 @@ bool RecordBatch::Commit() {
   if (!open_) return true;
   CommitTransaction();
   if (!IsamOK) {
-    // The engine has rolled every block back already.
-    ReportStorageFailure(StorageFailureText());
+    // The engine has rolled every block back already, or left that to the next opening.
+    ReportStorageFailure(ChangeFailureText());
     TakeBack();
     return false;
   }
