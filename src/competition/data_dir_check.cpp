@@ -253,6 +253,17 @@ std::vector<CheckLine> CheckDataDirectory(std::string_view folder) {
     return lines.back().ok;
   };
 
+  // A change that a crash interrupted in its commit: its blocks' journals say "repaired at the
+  // next open" one by one, and its transaction file says what that open does with the change as
+  // a whole.
+  for (const isam::PendingCommit& p : isam::PendingCommits(folder)) {
+    std::string blocks;
+    for (const Text& b : p.blocks) blocks += (blocks.empty() ? "" : ", ") + Utf8FromWin(b.substr(b.find_last_of('/') + 1));
+    std::string what = blocks.empty() ? "an interrupted change that reached no file; the next open deletes this file"
+                       : p.committed ? "an interrupted change (" + blocks + ") was committed; the next open completes it in each of these files"
+                                     : "an interrupted change (" + blocks + ") was not committed; the next open takes it back in each of these files";
+    lines.push_back({p.file, false, what});
+  }
   std::set<int> competitions;
   Text archive = Join(folder, kArchive);
   if (need(archive)) CheckArchiveEntries(folder, lines, competitions);

@@ -100,8 +100,11 @@ TEST_F(CommandKillTest, NewCompetitionIsThereAndOpensOrIsNotListed) {
   EXPECT_GT(news, 0);
 }
 
+// Its batches commit over several files: a kill in a commit leaves a transaction file, of which
+// the check says what the next open will do with the change.
 TEST_F(CommandKillTest, EraseEntrantsLeavesTheEntrantsOfWholeBatches) {
   ChangeBatch::SetBounds(3, 1e9);  // several batches
+  int completes = 0, takes_back = 0;
   int kills = KillAtEveryCall(
       [&] { RestoreFiles(base); },
       [] {
@@ -110,9 +113,16 @@ TEST_F(CommandKillTest, EraseEntrantsLeavesTheEntrantsOfWholeBatches) {
       },
       [&](int n) {
         SCOPED_TRACE("killed at call " + std::to_string(n));
+        for (const CheckLine& line : CheckDataDirectory(data.str())) {
+          if (line.message.find("an interrupted change (KLASS01.DAT, OL01.DAT, OLBRAX.DAT)") == std::string::npos) continue;
+          completes += line.message.find("was committed; the next open completes it") != std::string::npos;
+          takes_back += line.message.find("was not committed; the next open takes it back") != std::string::npos;
+        }
         NextStart(data.path());
       });
   ChangeBatch::SetBounds(0, 0);
+  EXPECT_GT(completes, 0);
+  EXPECT_GT(takes_back, 0);
   std::printf("note: %d kills, each followed by the next start and the check\n", kills);
   EXPECT_GT(kills, 20);
 }
