@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <map>
 #include <set>
@@ -30,6 +31,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const fs::path kDemo = fs::path(OLBRAX_EXAMPLES_DIR) / "demo";
+
+// The kills a kill test makes: its default, or OLBRAX_KILLS for a long run by hand.
+int WantedKills(int fallback) {
+  const char* v = std::getenv("OLBRAX_KILLS");
+  int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : fallback;
+}
 
 // The data as the comparison sees it: the statistics block is written outside the journal, after
 // each commit, and a crash in between leaves its stale marker for the next open to count it
@@ -75,18 +83,40 @@ class ImportCrashTest : public DataTest {
     print::SetCanvasFactory(nullptr);
     DataTest::TearDown();
   }
-  std::vector<Text> DemoFiles() const {
+  // The demo's files: every register, and with `entries` the entrants and results too.
+  static std::vector<Text> DemoFiles(bool entries = true) {
     std::vector<Text> files;
     for (const char* f : {"distrikt.txt", "klubbar.txt", "kontroller.txt", "banor.txt", "klasser.txt", "rutb24.txt",
                           "namn.txt", "resultat.txt"})
-      files.emplace_back((kDemo / f).string());
+      if (entries || (std::string(f) != "namn.txt" && std::string(f) != "resultat.txt"))
+        files.emplace_back((kDemo / f).string());
     return files;
   }
-  void Import() {
+  static void Import(bool entries = true) {
     OpenArchive();
     ReopenConfiguredCompetition();
-    ImportFiles(nullptr, DemoFiles());
+    ImportFiles(nullptr, DemoFiles(entries));
     CloseAllCompetitionFiles();
+  }
+  // Every state of the data between the transactions of an import run here.
+  std::set<std::string> ReferenceStates(bool entries) {
+    std::set<std::string> states;
+    states.insert(Registers(data.path()));
+    std::vector<std::map<std::string, std::string>> snapshots;
+    g_snapshots = &snapshots;
+    g_dir = data.path();
+    SetIsamTrace(SeeState);
+    Import(entries);
+    SetIsamTrace(nullptr);
+    EXPECT_TRUE(LastImportRun().complete) << MsgLine;
+    states.insert(Registers(data.path()));
+    TempDir state;
+    for (const auto& files : snapshots) {
+      for (const auto& e : fs::directory_iterator(state.path())) fs::remove(e.path());
+      for (const auto& [name, bytes] : files) WriteFileBytes(state.path() / name, bytes);
+      states.insert(Registers(state.path()));
+    }
+    return states;
   }
   // Runs the import in a child killed after `after` (zero: never); true when it was killed.
   bool RunChild(Clock::duration after) {
@@ -131,24 +161,7 @@ TEST_F(ImportCrashTest, KilledAtRandomMomentsLeavesTheDataBeforeOrAfterEachBatch
   FolderCopy base(data.path());
 
   // The reference run, in this process: every state between transactions.
-  std::set<std::string> states;
-  states.insert(Registers(data.path()));
-  std::vector<std::map<std::string, std::string>> snapshots;
-  g_snapshots = &snapshots;
-  g_dir = data.path();
-  SetIsamTrace(SeeState);
-  Import();
-  SetIsamTrace(nullptr);
-  ASSERT_TRUE(LastImportRun().complete) << MsgLine;
-  states.insert(Registers(data.path()));
-  {
-    TempDir state;
-    for (const auto& files : snapshots) {
-      for (const auto& e : fs::directory_iterator(state.path())) fs::remove(e.path());
-      for (const auto& [name, bytes] : files) WriteFileBytes(state.path() / name, bytes);
-      states.insert(Registers(state.path()));
-    }
-  }
+  const std::set<std::string> states = ReferenceStates(true);
   ASSERT_GT(states.size(), 30u);  // many batches
 
   // The run without the trace, to size the moments of the kills.
@@ -159,10 +172,11 @@ TEST_F(ImportCrashTest, KilledAtRandomMomentsLeavesTheDataBeforeOrAfterEachBatch
 
   std::mt19937 rng(1414);
   std::uniform_int_distribution<std::int64_t> when(0, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+  const int wanted = WantedKills(200);
   int kills = 0;
-  auto deadline = Clock::now() + std::chrono::seconds(150);
+  auto deadline = Clock::now() + std::chrono::seconds(std::max(150, wanted * 3 / 4));
   int trial = 0;
-  for (; kills < 200 && trial < 400 && Clock::now() < deadline; ++trial) {
+  for (; kills < wanted && trial < 2 * wanted && Clock::now() < deadline; ++trial) {
     base.Restore();
     if (!RunChild(std::chrono::microseconds(1 + when(rng)))) continue;  // finished first
     ++kills;
@@ -170,7 +184,37 @@ TEST_F(ImportCrashTest, KilledAtRandomMomentsLeavesTheDataBeforeOrAfterEachBatch
     CheckAfterCrash(states);
     if (HasFailure()) return;
   }
-  ReportKills(kills, 200, trial);
+  ReportKills(kills, wanted, trial);
+}
+
+// The register files imported and killed at their n-th write, flush, truncation, creation,
+// deletion or rename, spread evenly over every such call of the import (each call in turn with
+// OLBRAX_KILLS at or above their number).
+TEST_F(ImportCrashTest, KilledAtCallsSpreadOverTheRegisterImportLeavesTheDataBeforeOrAfterEachBatch) {
+  AddCompetition("Demo");
+  CloseAllCompetitionFiles();
+  FolderCopy base(data.path());
+  const std::set<std::string> states = ReferenceStates(false);
+  ASSERT_GT(states.size(), 20u);
+  base.Restore();
+  KillAtCall count;  // nth 0: counts the calls, kills nothing
+  disk::SetFileHooks(&count);
+  Import(false);
+  disk::SetFileHooks(nullptr);
+  const int wanted = WantedKills(60);
+  const int step = std::max(1, count.seen / wanted);
+  int kills = KillAtEveryCall(
+      [&] { base.Restore(); },
+      [] {
+        Import(false);
+        return LastImportRun().complete;
+      },
+      [&](int n) {
+        SCOPED_TRACE("killed at call " + std::to_string(n) + " of " + std::to_string(count.seen));
+        CheckAfterCrash(states);
+      },
+      step, std::max(90, wanted / 2));
+  ReportKills(kills, std::min(wanted, count.seen), kills);
 }
 
 }  // namespace
