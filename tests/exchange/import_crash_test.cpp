@@ -217,5 +217,35 @@ TEST_F(ImportCrashTest, KilledAtCallsSpreadOverTheRegisterImportLeavesTheDataBef
   ReportKills(kills, std::min(wanted, count.seen), kills);
 }
 
+// The competition file ("*Bas") makes a competition with its files: killed at every call, the
+// competition is there and opens, or is not listed at all.
+TEST_F(ImportCrashTest, ACompetitionMadeByItsFileIsThereAndOpensOrIsNotListed) {
+  CloseAllCompetitionFiles();
+  FolderCopy base(data.path());
+  int listed = 0;
+  int kills = KillAtEveryCall(
+      [&] { base.Restore(); },
+      [] {
+        OpenArchive();
+        ImportFiles(nullptr, {(kDemo / "tavling.txt").string()});
+        CloseAllCompetitionFiles();
+        return LastImportRun().complete;
+      },
+      [&](int n) {
+        SCOPED_TRACE("killed at call " + std::to_string(n));
+        OpenArchive();
+        ASSERT_TRUE(ArchiveOpen) << MsgLine;
+        if (ArchiveCount == 1) {
+          ++listed;
+          SelectFromMenu(1);
+          EXPECT_TRUE(CompetitionOpen) << MsgLine;
+        }
+        CloseAllCompetitionFiles();
+        for (const CheckLine& line : CheckDataDirectory(data.str())) EXPECT_TRUE(line.ok) << line.name << ": " << line.message;
+      });
+  EXPECT_GT(kills, 50);
+  EXPECT_GT(listed, 0);
+}
+
 }  // namespace
 }  // namespace olbrax::test

@@ -291,6 +291,7 @@ void ResetConfigState() {
 
 bool OpenConfigFile() {
   CloseConfigFile();
+  g_failure.clear();
   g_lock = std::make_unique<FolderLock>();
   g_dirty = false;
   g_session = ReadWhole(g_image);
