@@ -22,6 +22,7 @@
 #include "storage/disk_file.h"
 #include "storage/file_hooks.h"
 #include "support/fixtures.h"
+#include "support/kill_at_call.h"
 
 namespace olbrax::test {
 
@@ -153,18 +154,6 @@ inline LoopResult ErrorLoop(const FolderCopy& copy, const std::function<void()>&
   }
   return result;
 }
-
-// Kills the process (SIGKILL) at the n-th file call that changes something: a write, flush,
-// truncation, creation, deletion or rename, counted over all of them.
-struct KillAtCall : disk::FileHooks {
-  int nth = 0, seen = 0;
-  disk::Verdict Before(const disk::FileEvent& e) override {
-    using disk::FileOp;
-    if (e.op == FileOp::Read || e.op == FileOp::Open || e.op == FileOp::Close) return {};
-    if (++seen == nth) kill(getpid(), SIGKILL);
-    return {};
-  }
-};
 
 // Runs `command` in a child process killed at its n-th changing file call, for n = 1, 2, ...
 // (every `step`-th) until a run ends without being killed or `max_seconds` have passed. Before

@@ -11,31 +11,24 @@
 #include "base/messages.h"
 #include "printing/config/configuration.h"
 #include "printing/config/environment_fields.h"
+#include "config_fixture.h"
 #include "storage/file_hooks.h"
-#include "support/fixtures.h"
+#include "support/kill_at_call.h"
 
 namespace olbrax::test {
 namespace {
 
-class ConfigWritesTest : public UiTest {
+class ConfigWritesTest : public ConfigFileTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    setenv("HOME", home.str().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DOCUMENTS_DIR");
-    old_cwd = std::filesystem::temp_directory_path();
-    ResetConfigState();
+    ConfigFileTest::SetUp();
     ConfigLoad(AppSlot, true, "OLBRAX");
     ConfigSave();
   }
   void TearDown() override {
     disk::SetFileHooks(nullptr);
-    std::filesystem::current_path(old_cwd);
-    ResetConfigState();
-    UiTest::TearDown();
+    ConfigFileTest::TearDown();
   }
-  std::filesystem::path File() const { return home.path() / ".config/OlbraxW32/OlbraxW32.P32"; }
   // What "olbrax-cli config set print 3 name=... footer=..." stores.
   static bool SetPrint3(const std::string& name) {
     ResetConfigState();
@@ -52,9 +45,6 @@ class ConfigWritesTest : public UiTest {
     ConfigLoad(AppSlot, true, "OLBRAX");
     return GeneralSettings.print_names[2].get();
   }
-
-  TempDir home;
-  std::filesystem::path old_cwd;
 };
 
 // One copy starts (reading the file), another stores an environment, the first ends and saves
@@ -95,21 +85,12 @@ TEST_F(ConfigWritesTest, KilledAtEveryCallOfAWriteLeavesTheOldOrTheNewFile) {
   const std::string after = ReadFileBytes(File());
   ASSERT_NE(before, after);
 
-  struct KillAt : disk::FileHooks {
-    int nth = 0, seen = 0;
-    disk::Verdict Before(const disk::FileEvent& e) override {
-      using disk::FileOp;
-      if (e.op == FileOp::Read || e.op == FileOp::Open || e.op == FileOp::Close) return {};
-      if (++seen == nth) kill(getpid(), SIGKILL);
-      return {};
-    }
-  };
   int kills = 0, olds = 0;
   for (int nth = 1; nth < 100; ++nth) {
     WriteFileBytes(File(), before);
     pid_t child = fork();
     if (child == 0) {
-      static KillAt hook;
+      static KillAtCall hook;
       hook.nth = nth;
       disk::SetFileHooks(&hook);
       _exit(SetPrint3("Klubbens") ? 0 : 1);
