@@ -101,9 +101,9 @@ TEST_F(ExportTest, TheDemoGoesOutAndComesBackTheSame) {
   EXPECT_EQ(bytes.find("Lottad"), std::string::npos);
   std::string clubs = ReadFileBytes(Out("klubbar.ol"));
   EXPECT_NE(clubs.find("\r\n*Klubbar\r\n"), std::string::npos);
-  // A club with entrants: its number, its fees (the clubs came in before the competition, so
-  // none) and the mark; then its four address lines.
-  EXPECT_NE(clubs.find("OK Ravinen,00100,01,0,0,01,0,RAV,0.00,0.00,#\r\nKlubbstugan Ravinen,,,\r\n"),
+  // A club with entrants: its number, its fees (the clubs came in before the competition that
+  // the same import made, which took them) and the mark; then its four address lines.
+  EXPECT_NE(clubs.find("OK Ravinen,00100,01,0,0,01,0,RAV,150.00,50.00,#\r\nKlubbstugan Ravinen,,,\r\n"),
             std::string::npos);
 
   // A new competition with the same classes takes the files back: the same entrants.
