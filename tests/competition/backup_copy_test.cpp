@@ -55,24 +55,24 @@ TEST_F(BackupCopyTest, TheCopyIsAFlushedAndCheckedDataDirectory) {
   EXPECT_EQ(names.size(), 20u);  // with the competition's id file IOFID01
   EXPECT_TRUE(std::count(names.begin(), names.end(), "IOFID01.DAT"));
   EXPECT_EQ(FilesIn(target.path()), std::set<std::string>(names.begin(), names.end()));
-  // Each file was copied into the staging folder and flushed there, and the copy was read back
-  // and checked before the plan that switches it in was made.
+  // Each file was copied into the staging folder, read back there to check it, and flushed
+  // before the plan that switches the copy in was made.
   const std::string staging = target.str() + "/kopia.ny/";
-  std::size_t last_copy_flush = 0, first_check = 0, plan = 0;
+  std::size_t last_copy_write = 0, first_check = 0, plan = 0;
   std::set<std::string> flushed;
   for (std::size_t i = 0; i < log.calls.size(); ++i) {
     const auto& [op, path] = log.calls[i];
-    if (op == disk::FileOp::Flush && path.rfind(staging, 0) == 0 && first_check == 0) {
-      flushed.insert(path.substr(staging.size()));
-      last_copy_flush = i;
-    }
-    if (op == disk::FileOp::Open && path.rfind(staging, 0) == 0 && first_check == 0 && last_copy_flush != 0 &&
-        flushed.size() == names.size())
+    if (op == disk::FileOp::Write && path.rfind(staging, 0) == 0 && path != staging + "PLAN.TMP") last_copy_write = i;
+    if (op == disk::FileOp::Open && path.rfind(staging, 0) == 0 && first_check == 0 && last_copy_write != 0 &&
+        log.calls[i - 1].first != disk::FileOp::Write)
       first_check = i;
+    if (op == disk::FileOp::Flush && path.rfind(staging, 0) == 0 && plan == 0 && path != staging + "PLAN.TMP" &&
+        path.size() > staging.size())
+      flushed.insert(path.substr(staging.size()));
     if (op == disk::FileOp::Rename && path == staging + "PLAN.TMP") plan = i;
   }
   EXPECT_EQ(flushed, std::set<std::string>(names.begin(), names.end()));
-  EXPECT_GT(first_check, last_copy_flush);
+  EXPECT_GT(first_check, last_copy_write);
   EXPECT_GT(plan, first_check);
 
   // The copy holds the files byte for byte and opens as the data directory.

@@ -120,11 +120,15 @@ bool BackupCopy(platform::Window owner, std::string_view target_in) {
       Text from = dir + "/" + name;
       Text line = target + "/" + name + " bytes:";
       std::int64_t total = 0;
-      int e = CopyWholeFile(from, change.Staged(name), kCopyChunk, [&](std::int64_t n) {
-        total = n;
-        CounterLine(2, line + IntStr(n, 7));
-        return !CounterAborted();
-      });
+      // Not flushed here: the switch's commit flushes every file before the copy counts.
+      int e = CopyWholeFile(
+          from, change.Staged(name), kCopyChunk,
+          [&](std::int64_t n) {
+            total = n;
+            CounterLine(2, line + IntStr(n, 7));
+            return !CounterAborted();
+          },
+          false);
       if (e == disk::kErrFileNotFound && !disk::Exists(from)) continue;  // not there: nothing to copy
       CounterLine(2, line + IntStr(total, 7) + (e == 0 ? " ..done" : " ..error"));
       if (e == kCopyCancelled) cancelled = true;

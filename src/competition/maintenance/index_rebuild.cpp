@@ -153,7 +153,7 @@ class Rebuilder {
 
 bool Rebuilder::CopyIntoStaging(const Text& from, const Text& leaf, bool& missing) {
   missing = false;
-  int e = CopyWholeFile(from, switch_.Staged(leaf), kCopyChunk);
+  int e = CopyWholeFile(from, switch_.Staged(leaf), kCopyChunk, {}, false);  // the switch flushes it
   if (e == disk::kErrFileNotFound) {
     missing = true;
     return true;
