@@ -67,8 +67,7 @@ bool StageEmptyJournal(isam::FileSetSwitch& change, const Text& journal_leaf) {
   int e = disk::Create(change.Staged(journal_leaf), f);
   if (e == 0) e = disk::Write(f, 0, &zero, 1, put);
   if (e == 0 && put != 1) e = disk::kErrDiskFull;
-  if (e == 0) e = disk::Flush(f);
-  if (e == 0) e = disk::Close(f);
+  if (e == 0) e = disk::Close(f);  // flushed by the switch's commit, with every staged file
   if (e != 0) {
     isam::ResetStatus();
     isam::NotePlatformError(e, DosFunc::kWrite);
