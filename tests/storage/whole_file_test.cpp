@@ -40,7 +40,9 @@ TEST(WholeFileTest, EveryFailedCallLeavesTheEarlierFileAndNothingBeside) {
       ++failures;
       EXPECT_NE(e, 0);
       EXPECT_EQ(ReadFileBytes(target), old);
-      if (op == disk::FileOp::Write) EXPECT_EQ(e, disk::kErrDiskFull);
+      if (op == disk::FileOp::Write) {
+        EXPECT_EQ(e, disk::kErrDiskFull);
+      }
     }
   }
   EXPECT_EQ(failures, 7);  // one create, four writes, one flush, one rename
