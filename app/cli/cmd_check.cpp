@@ -7,11 +7,10 @@
 #include "base/text.h"
 #include "cli/cli.h"
 #include "competition/data_dir_check.h"
-#include "competition/maintenance/index_rebuild.h"
+#include "competition/maintenance/staged_files.h"
 #include "competition/records_check.h"
 #include "registers/data/register_check.h"
 #include "storage/block_check.h"
-#include "storage/file_set_switch.h"
 
 namespace olbrax::cli {
 namespace {
@@ -41,9 +40,11 @@ int RunCheck(Context& ctx) {
     }
     const Text& path = *checked;
     if (DirExists(path) && IsDataDirectory(path)) {
-      // The files of an interrupted rebuild are a mix of old and new until it is finished.
-      if (isam::FileSetPending(path, kRebuildStaging))
-        report(path, false, "an index rebuild was interrupted; any command that opens the data finishes it");
+      // The files of an interrupted rebuild (or of another replacement of files) are a mix of
+      // old and new until it is finished.
+      for (const Text& staging : PendingSwitches(path))
+        report(path + "/" + staging, false,
+               "files being replaced were left by an interrupted command; any command that opens the data finishes it");
       // What the program needs, by name: a missing file is a fault, not a file less to check.
       // The data-directory check gives the label and payment-form files ("Etikett", "giroP",
       // "giroB") their block check only: their records and keys are checked here.

@@ -124,6 +124,7 @@ int RunSet(Context& ctx) {
   ConfigLoad(AppSlot, true, "OLBRAX");
   const int current = print ? GeneralSettings.print_env : GeneralSettings.label_env;
   if (!(print ? LoadPrintEnvironment(k) : LoadLabelEnvironment(k))) {
+    // A file that could not be made at the start (a full disk) has said why already.
     Err("olbrax-cli config: the configuration file cannot be read: " + ConfigFilePath());
     return 1;
   }
@@ -183,7 +184,7 @@ int RunSet(Context& ctx) {
   }
   setup = chosen;
   bool stored = print ? StorePrintEnvironment(k, pf) : StoreLabelEnvironment(k, lf);
-  if (!stored) Err("olbrax-cli config: the configuration file cannot be written: " + ConfigFilePath());
+  if (!stored) Err("olbrax-cli config: " + LastConfigFailure());
   else print ? ShowPrint(k, current) : ShowLabel(k, current);
   // Changing an environment does not make it the current one.
   if (stored) print ? LoadPrintEnvironment(current) : LoadLabelEnvironment(current);

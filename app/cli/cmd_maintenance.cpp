@@ -32,7 +32,7 @@ int RunBackup(Context& ctx) {
 
 int RunRebuild(Context& ctx) {
   if (!ctx.args.empty()) return Usage("rebuild");
-  DataSession data(ctx);
+  DataSession data(ctx, true, false);
   if (!data.ok()) return 1;
   bool ok = IndexRebuild(static_cast<platform::Window>(ctx.ui));
   ReportMsgLine();

@@ -15,7 +15,7 @@
 
 namespace olbrax::cli {
 
-DataSession::DataSession(Context& ctx, bool open_archive) {
+DataSession::DataSession(Context& ctx, bool open_archive, bool must_open) {
   // The same steps as the program's start: the configuration, the entries of this program, then
   // the data layer, which takes the data directory and competition of its own entry.
   ConfigLoad(AppSlot, true, "OLBRAX");
@@ -55,7 +55,7 @@ DataSession::DataSession(Context& ctx, bool open_archive) {
       GeneralSettings.CurrentCompetition = *ctx.competition;
     }
     ReopenConfiguredCompetition();
-    if (ctx.competition && !CompetitionOpen) {
+    if (ctx.competition && !CompetitionOpen && must_open) {
       ReportMsgLine();
       Err("olbrax-cli: t\xE4vling " + ZeroStr(*ctx.competition, 2) + " kan inte \xF6ppnas" +
           (ArchiveOpen ? Text(" (vakant, raderad eller utan sina filer)") : Text()));

@@ -13,7 +13,9 @@ namespace olbrax::cli {
 class DataSession {
  public:
   // `open_archive` false: only the configuration and the engine (for "new-archive").
-  explicit DataSession(Context& ctx, bool open_archive = true);
+  // `must_open` false: a competition given with --competition that does not open is still the
+  // current one (for "rebuild", which repairs what keeps it from opening).
+  explicit DataSession(Context& ctx, bool open_archive = true, bool must_open = true);
   ~DataSession();
   DataSession(const DataSession&) = delete;
   DataSession& operator=(const DataSession&) = delete;

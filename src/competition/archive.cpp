@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "base/messages.h"
 #include "competition/club_recount.h"
-#include "competition/maintenance/index_rebuild.h"
+#include "competition/maintenance/staged_files.h"
 #include "competition/records/class_rec.h"
 #include "competition/records/club_recs.h"
 #include "competition/records/cmp_club_rec.h"
@@ -230,6 +231,21 @@ void RemoveCompetitionFiles(std::int32_t n, Text* summary) {
   if (!IsamOK && summary) ShowText(1, "Filerna \"" + Text(kIofIdFile) + Nn(n) + "\" kunde inta raderas!");
 }
 
+// The first file of competition n that another copy of the program holds (its name for the
+// user, "OL01"), or empty when every file that exists can be taken.
+Text HeldCompetitionFile(std::int32_t n) {
+  for (const char* name : {"KLASS", "CLUBS", "OL", "TRACK", "KONTR", kIofIdFile}) {
+    const isam::BlockNames files = isam::SplitBlockName(DataFileName(name, n));
+    const Text clubs = DataFileName(name, n) + ".Dat";
+    for (const Text& file : Text(name) == "CLUBS" ? std::vector<Text>{clubs}
+                                                  : std::vector<Text>{files.data, files.index, files.journal}) {
+      disk::File f;
+      if (disk::Open(file, true, f) == disk::kErrSharingViolation) return Text(name) + Nn(n);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 void InitCompetitionKeys() {
@@ -268,11 +284,13 @@ Text DataFileName(std::string_view name, int competition) {
 void OpenArchive() {
   if (!g_archive.name) InitCompetitionKeys();
   FileBlock* archive = nullptr;
-  // A rebuild that a crash interrupted is finished first: the files are all old or all new.
-  // While that cannot be done (a notice said why), the data stay closed.
-  bool usable = FinishInterruptedRebuild();
+  // A rebuild or another replacement of files that a crash interrupted is finished first: the
+  // files are all old or all new. While that cannot be done (a notice said why), the data stay
+  // closed.
+  Text staging;
+  bool usable = FinishInterruptedSwitches(GeneralSettings.DataDirectory.get(), &staging);
   if (!usable) {
-    g_failed_open = DataFileName(kRebuildStaging);
+    g_failed_open = DataFileName(staging);
     isam::Fail(isam::kGeneral);
   }
   if (usable && OpenOf(archive, DataFileName(g_archive.name), g_archive.rec_len)) {
@@ -465,44 +483,81 @@ void CloseDefinitions() {
 bool CreateCompetitionFiles() {
   if (!ArchiveOpen || CurrentCompetition == 0) return false;
   constexpr std::string_view kWhy = "T\xE4vlingen kunde inte skapas: ";
-  if (!Create(g_klass, CurrentCompetition)) {
-    ReportFileFailure(kWhy, DataFileName(g_klass.name, CurrentCompetition));
+  const Text dir = GeneralSettings.DataDirectory.get();
+  const int n = CurrentCompetition;
+  // All five files (and the id file) are made in a staging folder and switched in together: a
+  // crash leaves all of them or none, never a competition with half its files
+  // (competition/maintenance/staged_files.h). Files of an earlier competition of the number
+  // that could not be deleted are replaced with their journals.
+  isam::FileSetSwitch change(dir, kNewFilesStaging);
+  Text failed_file;
+  bool staged = change.Prepare();
+  for (const char* kind : {"KLASS", "OL", "TRACK", "KONTR", kIofIdFile}) {
+    if (!staged) break;
+    staged = StageEmptyBlock(change, kind, n);
+    if (!staged) failed_file = DataFileName(kind, n);
+  }
+  if (!staged) {
+    ReportFileFailure(kWhy, failed_file.empty() ? DataFileName(kNewFilesStaging) : failed_file);
     return false;
   }
-  if (CmpClubIo r = TransferCmpClubRec(true, ClubsFileName()); r.io != 0) {
+  const Text clubs = "CLUBS" + Nn(n) + ".Dat";
+  if (CmpClubIo r = TransferCmpClubRec(true, change.Staged(clubs)); r.io != 0) {
     CmpClubFailure(true, r);
     return false;
   }
-  for (const FileKind* k : {&g_entrant, &g_track, &g_kontr, &g_iofid}) {
-    if (!Create(*k, CurrentCompetition)) {
-      ReportFileFailure(kWhy, DataFileName(k->name, CurrentCompetition));
-      return false;
-    }
-  }
-  OpenCompetition();
-  if (!CompetitionOpen) {
-    ReportStorageFailure(Text(kWhy) + StorageFailureText());
-    return false;
-  }
-  return true;
+  change.Add(clubs);
+  // A stale marker of an earlier competition of the number is not this one's.
+  if (disk::Exists(StaleMarkerName())) ClearClubStatisticsStale();
+  if (change.Commit()) return true;
+  KeptStatus failure;
+  // Committed but not moved: tried once more, else finished at the next opening.
+  bool moved = change.Committed() && isam::RecoverFileSet(dir, kNewFilesStaging);
+  failure.Restore();
+  if (!moved) ReportFileFailure(kWhy, DataFileName(change.FailedName()));
+  return moved;
 }
 
 bool CreateCompetition() {
+  // The archive entry is committed after the files are in place: a crash before leaves files that
+  // no entry lists (replaced by the next competition of the number), never an entry without
+  // its files.
   std::int32_t n = 0;
-  if (!PutCompetitionRec(true, n)) return false;
-  if (CreateCompetitionFiles()) return true;
-  // All or nothing: the files made so far and the archive entry go again.
-  KeptStatus failure;
-  CloseCompetition();
-  RemoveCompetitionFiles(n, nullptr);
-  FileBlock* archive = nullptr;
-  OpenFileBlock(archive, DataFileName(g_archive.name));
-  if (IsamOK) {
-    DeleteRec(archive, n);
-    if (!IsamOK) ReportFileFailure("", DataFileName(g_archive.name));
-    RefreshArchiveCounts(archive);
-    CloseFileBlock(archive);
+  bool stored = false;
+  {
+    RegisterChange entry;
+    if (!PutCompetitionRec(true, n)) return false;
+    if (CreateCompetitionFiles()) {
+      stored = entry.Finish();
+    } else {
+      KeptStatus failure;
+      entry.Rollback();
+      failure.Restore();
+    }
   }
+  if (stored) {
+    CurrentCompetition = n;
+    OpenCompetition();
+    if (CompetitionOpen) return true;
+  }
+  // All or nothing: the files made go again with the entry (deleted first, when it was stored,
+  // so that a crash between leaves no entry without files).
+  KeptStatus failure;
+  bool listed = stored;
+  if (stored) {
+    ReportStorageFailure(Text("T\xE4vlingen kunde inte skapas: ") + StorageFailureText());
+    FileBlock* archive = nullptr;
+    OpenFileBlock(archive, DataFileName(g_archive.name));
+    if (IsamOK) {
+      RegisterChange change;
+      change.RemoveRecord(archive, n);
+      listed = !change.Finish();
+      RefreshArchiveCounts(archive);
+      CloseFileBlock(archive);
+    }
+  }
+  // An entry that could not be taken back keeps its files: it opens once the failure is gone.
+  if (!listed) RemoveCompetitionFiles(n, nullptr);
   ArchiveChanged = 1;
   CurrentCompetition = 0;
   ClearCompetitionRec();
@@ -682,8 +737,16 @@ bool DeleteCompetition(std::int32_t n) {
   CurrentCompetition = n;
   InfoRec = entry;
   if (AskBeforeDestroying("OlDataBas: " + InfoRec.Tvl.get() + " raderas ") != platform::kYes) return false;
-  Text summary;
-  RemoveCompetitionFiles(n, &summary);
+  // Nothing is deleted before every file can be taken: a file that another copy of the program
+  // holds refuses the whole command, with the competition as it was.
+  if (Text held = HeldCompetitionFile(n); !held.empty()) {
+    ShowText(1, "Filerna \"" + held + "\" kunde inta raderas!" + PlatformDetail(disk::kErrSharingViolation) +
+                    ", t\xE4vling " + Nn(n) + " \xE4r kvar");
+    CurrentCompetition = 0;
+    return false;
+  }
+  // The entry goes first: a crash after it leaves files that no entry lists (replaced by the next
+  // competition of the number), never an entry without its files.
   OpenFileBlock(archive, DataFileName(g_archive.name));
   bool deleted = false;
   if (IsamOK) {
@@ -695,6 +758,8 @@ bool DeleteCompetition(std::int32_t n) {
   } else {
     ReportFileFailure("", DataFileName(g_archive.name));
   }
+  Text summary;
+  if (deleted) RemoveCompetitionFiles(n, &summary);
   CurrentCompetition = 0;
   ArchiveChanged = 1;
   if (deleted) ShowText(1, summary);

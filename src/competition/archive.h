@@ -51,13 +51,13 @@ void OpenCompetition();
 void CloseCompetition();
 void OpenDefinitions();
 void CloseDefinitions();
-// Creates the five files of CurrentCompetition and opens its entry set; false (told to the user)
-// at the first failure. Its statistics block is written as the buffer holds it: the caller has
-// reset it and set the payment details.
+// Creates the five files of CurrentCompetition (and its id file) all at once; false (told to the
+// user) when they were not made. Its statistics block is written as the buffer holds it: the
+// caller has reset it and set the payment details.
 bool CreateCompetitionFiles();
 // Adds InfoRec to the archive as a new competition, creates its files and opens it, all or
-// nothing: after a failure the files made so far and the archive entry are gone again, and the
-// user has been told why.
+// nothing, also across a crash: the entry is stored only after the files are in place. After a
+// failure the files made and the entry are gone again, and the user has been told why.
 bool CreateCompetition();
 
 void ReadCompetitionRec(int mode, std::string_view key, std::int32_t& n, bool& at_end, bool& found);

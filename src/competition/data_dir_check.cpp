@@ -117,8 +117,9 @@ void CheckArchiveEntries(std::string_view folder, std::vector<CheckLine>& lines,
     if (n > kMaxCompetitions) lines.push_back({archive, false, "entry " + std::to_string(n) + " beyond the eight competitions"});
     else live_competitions.insert(n);
   }
-  // An entry in a slot beyond the record count is one the program never lists: a record count
-  // lowered by damage hides the competitions after it.
+  // An entry in a slot beyond the record count is one the program never lists. Its bytes are
+  // what an added competition that was rolled back (a failure or a crash) leaves; they do no
+  // harm, so they are a note, not a fault.
   std::string raw;
   std::int32_t records = static_cast<std::int32_t>(b.data.size() / static_cast<std::size_t>(b.rec_len)) - 1;
   if (ReadPlain(isam::SplitBlockName(archive).data, static_cast<std::size_t>(kInfoRecLen) * (kMaxCompetitions + 1), raw,
@@ -129,12 +130,14 @@ void CheckArchiveEntries(std::string_view folder, std::vector<CheckLine>& lines,
       std::int32_t status;
       std::memcpy(&status, raw.data() + at, 4);
       if (status == 0 && raw.compare(at + 4, 3, "\x02" + Nn(n)) == 0)
-        lines.push_back({archive, false,
-                         "entry " + std::to_string(n) + " lies beyond the record count " + std::to_string(records) +
-                             ": competition " + Nn(n) + " is hidden"});
+        lines.push_back({archive, true,
+                         "note: entry " + std::to_string(n) + " lies beyond the record count " + std::to_string(records) +
+                             " and is not listed (a competition whose adding was undone)"});
     }
   }
-  // Files of a competition the archive does not list.
+  // Files of a competition the archive does not list: left by "skapa nya", by a deletion that
+  // could not remove them, or by a new competition that a crash stopped before its entry was
+  // stored. The next competition of the number replaces them: a note, not a fault.
   for (int n = 1; n <= kMaxCompetitions; ++n) {
     if (live_competitions.count(n)) continue;
     std::string found;
@@ -143,8 +146,19 @@ void CheckArchiveEntries(std::string_view folder, std::vector<CheckLine>& lines,
     if (BlockExists(Join(folder, kIofIdFile + Nn(n)))) found += (found.empty() ? "" : ", ") + std::string(kIofIdFile) + Nn(n);
     if (disk::Exists(ClubsFile(folder, n))) found += (found.empty() ? "" : ", ") + std::string("CLUBS") + Nn(n) + ".Dat";
     if (!found.empty())
-      lines.push_back({archive, false, "no live entry " + std::to_string(n) + " for the files " + found});
+      lines.push_back({archive, true, "note: no live entry " + std::to_string(n) + " for the files " + found});
   }
+}
+
+// Whether `leaf` (upper case) is a block of a competition the archive does not list.
+bool UnlistedCompetitionFile(const Text& leaf, const std::set<int>& listed) {
+  for (int n = 1; n <= kMaxCompetitions; ++n) {
+    if (listed.count(n)) continue;
+    for (const char* stem : kCompetitionBlocks)
+      if (leaf == stem + Nn(n)) return true;
+    if (leaf == kIofIdFile + Nn(n)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -239,6 +253,17 @@ std::vector<CheckLine> CheckDataDirectory(std::string_view folder) {
     return lines.back().ok;
   };
 
+  // A change that a crash interrupted in its commit: its blocks' journals say "repaired at the
+  // next open" one by one, and its transaction file says what that open does with the change as
+  // a whole.
+  for (const isam::PendingCommit& p : isam::PendingCommits(folder)) {
+    std::string blocks;
+    for (const Text& b : p.blocks) blocks += (blocks.empty() ? "" : ", ") + Utf8FromWin(b.substr(b.find_last_of('/') + 1));
+    std::string what = blocks.empty() ? "an interrupted change that reached no file; the next open deletes this file"
+                       : p.committed ? "an interrupted change (" + blocks + ") was committed; the next open completes it in each of these files"
+                                     : "an interrupted change (" + blocks + ") was not committed; the next open takes it back in each of these files";
+    lines.push_back({p.file, false, what});
+  }
   std::set<int> competitions;
   Text archive = Join(folder, kArchive);
   if (need(archive)) CheckArchiveEntries(folder, lines, competitions);
@@ -267,12 +292,18 @@ std::vector<CheckLine> CheckDataDirectory(std::string_view folder) {
       lines.push_back({Join(folder, "competition " + Nn(n)), e.empty(), e.empty() ? "counters ok" : "counters: " + e});
     }
   }
-  // Whatever else is in the folder (side registers, left-overs) gets its block check.
+  // Whatever else is in the folder (side registers, left-overs) gets its block check. The files
+  // of a competition the archive does not list are never opened by the program (the next
+  // competition of the number replaces them): what their check finds is a note.
   for (const Text& block : isam::BlocksInFolder(folder)) {
     Text leaf = UpStr(block.substr(block.find_last_of('/') + 1));
     if (done.count(UpStr(block)) || (leaf.size() == 7 && leaf.compare(0, 5, "CLUBS") == 0)) continue;
     isam::CheckResult r = isam::CheckBlock(block);
     if (r.ok && KnowsRecordKeys(block)) r = CheckRecordKeys(block);
+    if (!r.ok && UnlistedCompetitionFile(leaf, competitions)) {
+      lines.push_back({block, true, "note: a file of no listed competition: " + r.message});
+      continue;
+    }
     lines.push_back({block, r.ok, r.message});
   }
   return lines;

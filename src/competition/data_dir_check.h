@@ -26,8 +26,8 @@ struct CheckLine {
 bool IsDataDirectory(std::string_view folder);
 
 // Every finding for the data directory:
-//   - the archive: its block, no more than eight entries, no entry hidden beyond its record
-//     count, no competition files without a live entry;
+//   - the archive: its block, no more than eight entries; notes (no faults) for an entry beyond
+//     its record count and for competition files without a live entry;
 //   - each shared register and each file of each live competition: missing, damaged, of another
 //     record length, a live record whose status word is not 0, records and keys that disagree;
 //   - each live competition's counters: the class entrant counts, the competition's counts and

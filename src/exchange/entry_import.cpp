@@ -127,6 +127,12 @@ void ImportEntry(const Text& line, ImportStep& step) {
     ClassState.last_found = 0;  // the buffer holds no stored class now
     KlassRec.Bet.set(class_name);
     class_ref = 0;
+    // The same limit as the class import: the file stops at a class too many.
+    if (add && ClassRegisterFull()) {
+      ShowMsg(1);
+      step.stop = step.partial = true;
+      return;
+    }
     if (add && !PutClass(true, class_ref)) return StoreFailed(step, class_name);
   }
   e.ClassRef = class_ref;

@@ -15,6 +15,7 @@
 #include "base/version.h"
 #include "exchange/exchange_format.h"
 #include "storage/disk_file.h"
+#include "storage/whole_file.h"
 
 namespace olbrax {
 
@@ -22,10 +23,9 @@ namespace {
 
 struct ExchangeState {
   std::unique_ptr<std::fstream> file;  // a file read
-  // A file created: written through the file layer, so that a failed write is seen at once and
-  // the written file is flushed to the disk when it is closed.
-  disk::File out;
-  std::int64_t out_pos = 0;
+  // A file created: written whole or not at all (storage/whole_file.h), so that a failed write
+  // is seen at once and an earlier file of the name stays until the new one is complete.
+  disk::WholeFile out;
   int write_error = 0;
   bool open = false;
   bool progress = false;
@@ -69,9 +69,8 @@ bool OpenNow(char mode, std::string_view path) {
   ExchangeState& s = S();
   bool create = mode == 'C';
   s.write_error = 0;
-  s.out_pos = 0;
   if (create) {
-    int err = disk::Create(path, s.out);
+    int err = s.out.Begin(path);
     if (err != disk::kErrNone) {
       errno = err == disk::kErrFileNotFound || err == disk::kErrPathNotFound ? ENOENT
               : err == disk::kErrAccessDenied                                ? EACCES
@@ -184,16 +183,13 @@ bool ReadExchangeLine(Text& line) {
 
 bool WriteExchangeLine(std::string_view line) {
   ExchangeState& s = S();
-  if (!s.open || !s.out.IsOpen()) return false;
-  Text out = WinToDos(line) + "\r\n";
-  std::size_t put = 0;
-  int err = disk::Write(s.out, s.out_pos, out.data(), out.size(), put);
-  s.out_pos += static_cast<std::int64_t>(put);
+  if (!s.open || !s.out.Open()) return false;
   ++s.counts.lines;
-  if (err == disk::kErrNone && put == out.size()) return true;
-  // A write that came up short without an error: the disk had no more room.
-  if (s.write_error == 0) s.write_error = err != disk::kErrNone ? err : disk::kErrDiskFull;
-  return false;
+  if (int err = s.out.Append(WinToDos(line) + "\r\n"); err != disk::kErrNone) {
+    if (s.write_error == 0) s.write_error = err;
+    return false;
+  }
+  return true;
 }
 
 bool ExchangeEof() {
@@ -229,17 +225,13 @@ void SetReportedCounts(const ExchangeCounts& counts) {
   S().counts.modified = counts.modified;
 }
 
-bool RemoveExchangeFile(std::string_view path) { return disk::Delete(path) == disk::kErrNone; }
-
-ExchangeCounts CloseExchangeFile() {
+ExchangeCounts CloseExchangeFile(bool keep) {
   ExchangeState& s = S();
   if (s.open && s.file) s.file->close();
   s.file.reset();
-  if (s.out.IsOpen()) {
-    int err = disk::Flush(s.out);
-    if (s.write_error == 0 && err != disk::kErrNone) s.write_error = err;
-    err = disk::Close(s.out);
-    if (s.write_error == 0 && err != disk::kErrNone) s.write_error = err;
+  if (s.out.Open()) {
+    if (!keep) s.out.Discard();
+    else if (int err = s.out.Finish(); s.write_error == 0) s.write_error = err;
   }
   s.counts.write_error = s.write_error;
   if (s.progress) CloseCounter();

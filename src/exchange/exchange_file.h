@@ -14,8 +14,8 @@ struct ExchangeCounts {
   int added = 0;
   int modified = 0;
   int lines = 0;
-  // A created file: the Windows error number of the first write (or of the closing flush) that
-  // failed, 0 when every line reached the disk.
+  // A created file: the Windows error number of the first write (or of the closing flush or
+  // rename) that failed, 0 when the file is in its place whole.
   int write_error = 0;
 };
 
@@ -43,10 +43,9 @@ int LinesDone();
 ExchangeCounts LastExchangeCounts();
 // Sets the records counted back (a batch of records rolled back).
 void SetReportedCounts(const ExchangeCounts& counts);
-ExchangeCounts CloseExchangeFile();
-// Deletes a created file after it was closed (a file that could not be written whole is not left
-// looking like a finished one); false when it could not be deleted.
-bool RemoveExchangeFile(std::string_view path);
+// Closes the file. A created file is put in its place only when `keep` and every line reached
+// the disk; otherwise nothing is written, and an earlier file of the name stays as it was.
+ExchangeCounts CloseExchangeFile(bool keep = true);
 
 // The caption written as the first line of a created file (the main window sets it).
 void SetExchangeCaption(std::string_view caption);

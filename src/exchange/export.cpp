@@ -53,18 +53,14 @@ class Writer {
   bool failed_ = false;
 };
 
-// Closes the file. A file that could not be written whole is removed, and the user is told (a
-// failed read has been shown already).
+// Closes the file, which is put in its place only when it was written whole: a cancel, a failed
+// read (shown already) or a failed write leaves an earlier file of the name as it was, and a
+// failed write is told to the user.
 bool Finish(const Target& t, const Writer& w, bool cancelled, bool read_failed = false) {
-  ExchangeCounts c = CloseExchangeFile();
-  if (read_failed) {
-    RemoveExchangeFile(t.path);
-    return false;
-  }
+  ExchangeCounts c = CloseExchangeFile(!cancelled && !read_failed && !w.failed());
+  if (read_failed) return false;
   if (!w.failed() && c.write_error == 0) return !cancelled;
-  Text why = MsgText(101) + PlatformDetail(c.write_error);
-  Text what = RemoveExchangeFile(t.path) ? ", filen \xE4r borttagen" : ", filen \xE4r ofullst\xE4ndig";
-  MsgLine = ("Exporten avbr\xF6ts: " + why + " (\"" + t.path + "\"" + what + ")").substr(0, kMsgLineMax);
+  MsgLine = Cut("Exporten avbr\xF6ts: " + FileWriteFailureText(t.path, c.write_error), kMsgLineMax);
   ShowMsg(201);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "base/counter.h"
@@ -56,6 +57,10 @@ ImportRunStatus g_run;
 // log never tells of a record that is not in the files.
 ChangeBatch g_batch;
 std::vector<Text> g_pending;
+
+// Club fees read while no competition was open (the clubs' file goes before the competition's in
+// the import order), by club record: the competition made later in the same run takes them.
+std::map<std::int32_t, std::array<double, 2>> g_fees_waiting;
 
 void Print(std::string_view line) {
   print::LogEnsureOpen();
@@ -134,6 +139,14 @@ Text Sp(long v, int w) { return IntStr(v, w); }
 
 // --- Handlers --------------------------------------------------------------------------------
 
+// Sets fee `a` (1, 2) of club `ref` in the open competition and its total; `counted` when the
+// club's earlier fee is in the total.
+void SetFee(std::int32_t ref, int a, double fee, bool counted) {
+  double total = ClubAmount(0, a) - (counted ? ClubAmount(ref, a) : 0.0);
+  SetClubAmount(ref, a, fee);
+  SetClubAmount(0, a, total + fee);
+}
+
 void ImportCompetition(ImportState& st) {
   if (ArchiveLength > kMaxCompetitions) {
     MsgLine = "Max antal t\xE4vlingar uppn\xE5tt kan ej addera!";
@@ -194,10 +207,18 @@ void ImportCompetition(ImportState& st) {
   for (int b = 0; b < 4; ++b)
     for (int i = 0; i < 4; ++i) InfoRec.adress[b].line[i].set(F(st.lines[static_cast<std::size_t>(2 + b)], i + 1));
   Text text = InfoRec.Tvl.get() + "  " + InfoRec.Date.get();
+  // The fees of the clubs read earlier in the run go into the new competition's statistics
+  // block, which is made with its files.
+  for (const auto& [ref, fees] : g_fees_waiting)
+    for (int a = 1; a <= 2; ++a) SetFee(ref, a, fees[static_cast<std::size_t>(a - 1)], false);
   // The entry and its files, all or nothing: a competition without files could never be opened,
   // and the classes and entries of the same import would have nowhere to go.
   if (!CreateCompetition()) return StoreFailed(st, text);
   ReportRecord(text, 1, 0);
+  if (!g_fees_waiting.empty())
+    Log("     Avgifter f\xF6r " + IntStr(static_cast<long>(g_fees_waiting.size()), 0) +
+        " klubbar ur klubbfilen lagda till den nya t\xE4vlingen");
+  g_fees_waiting.clear();
 }
 
 void ImportClub(ImportState& st) {
@@ -236,13 +257,11 @@ void ImportClub(ImportState& st) {
   if (!PutClub(!exists, ref)) return StoreFailed(st, text);
   ReportRecord(text, exists ? 0 : 1, exists ? 1 : 0);
   // The club's two fees in this competition, and the totals, once the club is stored.
-  if (CompetitionOpen && ref >= 1 && ref <= kMaxClubRecords) {
-    for (int a = 1; a <= 2; ++a) {
-      double total = ClubAmount(0, a) - (exists ? ClubAmount(ref, a) : 0.0);
-      double fee = RealField(F(l1, 8 + a));
-      SetClubAmount(ref, a, fee);
-      SetClubAmount(0, a, total + fee);
-    }
+  if (ref < 1 || ref > kMaxClubRecords) return;
+  if (CompetitionOpen) {
+    for (int a = 1; a <= 2; ++a) SetFee(ref, a, RealField(F(l1, 8 + a)), exists);
+  } else if (!F(l1, 9).empty() || !F(l1, 10).empty()) {
+    g_fees_waiting[ref] = {RealField(F(l1, 9)), RealField(F(l1, 10))};
   }
 }
 
@@ -372,8 +391,7 @@ void ImportClass(ImportState& st) {
   if (!found) {
     ClearClassRec();
     KlassRec.Bet.set(name);
-    if (UsedRecs(KlassFile) > 78) {
-      MsgLine = "Max antal klasser uppn\xE5tt kan ej addera!";
+    if (ClassRegisterFull()) {
       ShowMsg(1);
       st.stop = true;
       Partial();
@@ -695,11 +713,24 @@ void FinishFile(ImportState& st, std::uint8_t saved_format) {
   }
 }
 
+// The end of the run's log. Fees still waiting for a competition were not stored: said.
+void EndRun() {
+  if (!g_fees_waiting.empty()) {
+    Log("     Avgifter f\xF6r " + IntStr(static_cast<long>(g_fees_waiting.size()), 0) +
+        " klubbar sparades inte: ingen t\xE4vling var \xF6ppen");
+    g_fees_waiting.clear();
+    Partial();
+  }
+  Log("IMPORT KLAR!");
+  print::LogEnd();
+}
+
 }  // namespace
 
 bool ImportFile(platform::Window owner, std::string_view file_name, std::string_view folder, int file_count,
                 int file_index) {
   if (file_index == 1) {
+    g_fees_waiting.clear();
     g_run = ImportRunStatus{};
     print::LogStart("importlogg");
     Log("LOGGLISTA IMPORT");
@@ -710,10 +741,7 @@ bool ImportFile(platform::Window owner, std::string_view file_name, std::string_
   auto skipped = [&] {
     Log(MsgLine);
     Partial();
-    if (file_index == file_count) {
-      Log("IMPORT KLAR!");
-      print::LogEnd();
-    }
+    if (file_index == file_count) EndRun();
     return true;
   };
   if (!MemAvail(kMaxRecordLines * 256)) {
@@ -749,10 +777,7 @@ bool ImportFile(platform::Window owner, std::string_view file_name, std::string_
           Log(MsgLine);
           Partial();
           FinishFile(st, saved_format);
-          if (file_index == file_count) {
-            Log("IMPORT KLAR!");
-            print::LogEnd();
-          }
+          if (file_index == file_count) EndRun();
           return true;
         }
         // A section opens and closes files, which no transaction spans.
@@ -808,10 +833,7 @@ bool ImportFile(platform::Window owner, std::string_view file_name, std::string_
     }
   }
   FinishFile(st, saved_format);
-  if (file_index == file_count || st.cancelled) {
-    Log("IMPORT KLAR!");
-    print::LogEnd();
-  }
+  if (file_index == file_count || st.cancelled) EndRun();
   // A cancel ends the whole run: the user asked to stop, not to skip one file.
   return !st.cancelled;
 }

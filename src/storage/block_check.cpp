@@ -10,6 +10,7 @@
 #include "storage/header_bounds.h"
 #include "storage/journal_scan.h"
 #include "storage/layout.h"
+#include "storage/txn_file.h"
 
 namespace olbrax::isam {
 
@@ -431,6 +432,53 @@ std::vector<Text> BlocksInFolder(std::string_view folder) {
     if (n.size() > 4 && UpStr(n.substr(n.size() - 4)) == ".DAT") blocks.push_back(base + n.substr(0, n.size() - 4));
   }
   return blocks;
+}
+
+std::vector<PendingCommit> PendingCommits(std::string_view folder) {
+  std::vector<PendingCommit> out;
+  std::vector<Text> names;
+  if (!disk::ListFolderByExtension(folder, ".TXN", names)) return out;
+  for (const Text& leaf : names) {
+    PendingCommit p;
+    p.file = Text(folder) + "/" + leaf;
+    disk::File f;
+    if (disk::Open(p.file, false, f) != 0) continue;  // held: its transaction is still running
+    std::string bytes(static_cast<std::size_t>(f.Size()), '\0');
+    std::size_t got = 0;
+    if (disk::Read(f, 0, bytes.data(), bytes.size(), got) != 0) continue;
+    bytes.resize(got);
+    // Chunks back to back: "OLTX", kind, payload length, payload, CRC; the first one cut short
+    // or not matching its CRC ends the file. Each payload begins with its count of blocks,
+    // each named by a length-prefixed name; a block list names nothing else, a commit chunk
+    // follows each name with the block's journal length and CRC and its rewritten records.
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t at = 0; at + 13 <= bytes.size() && bytes.compare(at, 4, "OLTX") == 0;) {
+      const char kind = bytes[at + 4];
+      const std::size_t len = static_cast<std::uint32_t>(GetI32(b + at + 5));
+      if (len > bytes.size() - at - 13 || Crc32(b + at + 4, 5 + len) != static_cast<std::uint32_t>(GetI32(b + at + 9 + len))) break;
+      std::vector<Text> blocks;
+      std::size_t r = at + 9, end = at + 9 + len;
+      const std::size_t count = r + 2 <= end ? GetU16(b + r) : 0;
+      r += 2;
+      for (std::size_t i = 0; i < count && r + 2 <= end; ++i) {
+        const std::size_t n = GetU16(b + r);
+        if (r + 2 + n > end) break;
+        const std::string name = bytes.substr(r + 2, n);  // "data file;index file"
+        blocks.push_back(name.substr(0, name.find(';')));
+        r += 2 + n;
+        if (kind != 'C') continue;
+        if (r + 16 > end) break;
+        std::uint32_t records = static_cast<std::uint32_t>(GetI32(b + r + 12));
+        r += 16;
+        for (std::uint32_t k = 0; k < records && r + 8 <= end; ++k) r += 8 + static_cast<std::uint32_t>(GetI32(b + r + 4));
+      }
+      p.committed = kind == 'C';
+      p.blocks = std::move(blocks);
+      at = end + 4;
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
 }
 
 }  // namespace olbrax::isam

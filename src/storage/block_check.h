@@ -39,4 +39,14 @@ bool ReadBlockContents(std::string_view name, BlockContents& out, std::string& e
 // The file blocks of a folder: every data file ("*.DAT" in any case), named without extension.
 std::vector<Text> BlocksInFolder(std::string_view folder);
 
+// A transaction file ("*.TXN", storage/txn_file.h) that an interrupted change over several
+// blocks left in a folder, as the next open of any block of the folder reads it: with a commit
+// chunk the change is completed in every block it names, without one it is taken back.
+struct PendingCommit {
+  Text file;                // the transaction file
+  bool committed = false;
+  std::vector<Text> blocks;  // the data files it names
+};
+std::vector<PendingCommit> PendingCommits(std::string_view folder);
+
 }  // namespace olbrax::isam

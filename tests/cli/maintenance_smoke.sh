@@ -39,4 +39,17 @@ set +e
 [ $? -eq 2 ] || fail "garbage is wrong usage"
 set -e
 "$cli" config label 2 2>/dev/null | grep -q "height: 370" || fail "the refused height changed the file"
+# A missing file: the entrant file alone is made anew (also for a competition given with
+# --competition that cannot open without it); any other missing file fails the rebuild.
+rm "$data"/OL01.*
+"$cli" --competition 1 rebuild 2>"$HOME/err" || fail "rebuild without OL01: $(cat "$HOME/err")"
+grep -q "OL01 saknades och har gjorts ny" "$HOME/err" || fail "rebuild without OL01: not said"
+"$cli" check "$data" >/dev/null 2>&1 || fail "check after OL01 was made anew"
+rm "$data"/TRACK01.*
+set +e
+"$cli" rebuild 2>"$HOME/err"
+[ $? -eq 1 ] || fail "a rebuild without TRACK01 did not fail"
+set -e
+grep -q "gjordes inte för TRACK01" "$HOME/err" || fail "rebuild without TRACK01: not said"
+grep -q "klart!!" "$HOME/err" && fail "rebuild without TRACK01 says it is done"
 echo "maintenance_smoke: ok"

@@ -268,6 +268,23 @@ TEST_F(ArchiveTest, NewArchiveWhileAnotherCopyHoldsAFileChangesNothing) {
   EXPECT_EQ(ArchiveCount, 2);
 }
 
+// A competition one of whose files another copy of the program holds is not deleted at all: every
+// file and the entry stay, and the user reads why.
+TEST_F(ArchiveTest, DeletingWhileAnotherCopyHoldsAFileChangesNothing) {
+  Add("Ett");
+  Add("Upptagen");
+  CloseAllCompetitionFiles();
+  const std::string before = DataContents(data.path());
+  int other = ::open((data.path() / "OL02.DAT").c_str(), O_RDWR);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  OpenArchive();
+  EXPECT_FALSE(DeleteFromMenu(2));
+  EXPECT_EQ(MsgLine, "Filerna \"OL02\" kunde inta raderas! - filen anv\xE4nds av en annan kopia av olbrax, t\xE4vling 02 \xE4r kvar");
+  ::close(other);
+  CloseAllCompetitionFiles();
+  EXPECT_EQ(DataContents(data.path()), before);
+}
+
 // Deleting an entry that is already deleted would put it on the archive's free chain a second
 // time: the chain would close into a cycle and a later "ny" would fail.
 TEST_F(ArchiveTest, DeletingADeletedOrVacantEntryIsRefused) {

@@ -55,22 +55,25 @@ TEST_F(BackupCopyTest, TheCopyIsAFlushedAndCheckedDataDirectory) {
   EXPECT_EQ(names.size(), 20u);  // with the competition's id file IOFID01
   EXPECT_TRUE(std::count(names.begin(), names.end(), "IOFID01.DAT"));
   EXPECT_EQ(FilesIn(target.path()), std::set<std::string>(names.begin(), names.end()));
-  // Each copied file was flushed, and then the folder, before the copy was read back to check it.
-  std::size_t folder_flush = 0, last_copy_flush = 0, first_check = 0;
+  // Each file was copied into the staging folder, read back there to check it, and flushed
+  // before the plan that switches the copy in was made.
+  const std::string staging = target.str() + "/kopia.ny/";
+  std::size_t last_copy_write = 0, first_check = 0, plan = 0;
   std::set<std::string> flushed;
   for (std::size_t i = 0; i < log.calls.size(); ++i) {
     const auto& [op, path] = log.calls[i];
-    if (op == disk::FileOp::Flush && path == target.str()) folder_flush = i;
-    if (op == disk::FileOp::Flush && path.rfind(target.str() + "/", 0) == 0) {
-      flushed.insert(path.substr(target.str().size() + 1));
-      last_copy_flush = i;
-    }
-    if (op == disk::FileOp::Open && path.rfind(target.str() + "/", 0) == 0 && first_check == 0 && folder_flush != 0)
+    if (op == disk::FileOp::Write && path.rfind(staging, 0) == 0 && path != staging + "PLAN.TMP") last_copy_write = i;
+    if (op == disk::FileOp::Open && path.rfind(staging, 0) == 0 && first_check == 0 && last_copy_write != 0 &&
+        log.calls[i - 1].first != disk::FileOp::Write)
       first_check = i;
+    if (op == disk::FileOp::Flush && path.rfind(staging, 0) == 0 && plan == 0 && path != staging + "PLAN.TMP" &&
+        path.size() > staging.size())
+      flushed.insert(path.substr(staging.size()));
+    if (op == disk::FileOp::Rename && path == staging + "PLAN.TMP") plan = i;
   }
   EXPECT_EQ(flushed, std::set<std::string>(names.begin(), names.end()));
-  EXPECT_GT(folder_flush, last_copy_flush);
-  EXPECT_GT(first_check, folder_flush);
+  EXPECT_GT(first_check, last_copy_write);
+  EXPECT_GT(plan, first_check);
 
   // The copy holds the files byte for byte and opens as the data directory.
   CloseAllCompetitionFiles();
@@ -91,7 +94,7 @@ TEST_F(BackupCopyTest, ReadsOf32767BytesWithAProgressLineEach) {
   OpenArchive();
   SelectFromMenu(1);
   CallLog log;
-  log.copy_of_clubs = target.str() + "/CLUBS01.Dat";
+  log.copy_of_clubs = target.str() + "/kopia.ny/CLUBS01.Dat";
   disk::SetFileHooks(&log);
   EXPECT_TRUE(BackupCopy(&ui, target.str()));
   disk::SetFileHooks(nullptr);
@@ -107,7 +110,7 @@ TEST_F(BackupCopyTest, CancellingStopsTheCopyAndSaysSo) {
   BuildData();
   ui.RequestCancel();  // "avbryt" as soon as the progress window shows
   EXPECT_FALSE(BackupCopy(&ui, target.str()));
-  EXPECT_EQ(MsgLine, "Kopieringen avbr\xF6ts, kopian \xE4r ofullst\xE4ndig.");
+  EXPECT_EQ(MsgLine, "Kopieringen avbr\xF6ts, den tidigare kopian \xE4r kvar som den var.");
   EXPECT_TRUE(ui.boxes.empty());  // no notice of success
   EXPECT_TRUE(CompetitionOpen);
 }
@@ -138,7 +141,10 @@ TEST_F(BackupCopyTest, FailuresAreReportedWithMessage516) {
   EXPECT_EQ(LastBox(), MsgText(516) + " \"" + data.str() + "/.\" \xE4r databiblioteket sj\xE4lvt.");
 
   // A full disk under the copy: its third write fails (the competition record written back
-  // before the copy is a transaction whose writes depend on the engine, not on the copy).
+  // before the copy is a transaction whose writes depend on the engine, not on the copy). The
+  // copy made before stays as it was.
+  ASSERT_TRUE(BackupCopy(&ui, target.str()));
+  const std::string earlier = Contents(target.path());
   struct FullTarget : disk::FileHooks {
     std::string folder;
     int writes = 0;
@@ -152,7 +158,10 @@ TEST_F(BackupCopyTest, FailuresAreReportedWithMessage516) {
   disk::SetFileHooks(&faults);
   EXPECT_FALSE(BackupCopy(&ui, target.str()));
   disk::SetFileHooks(nullptr);
-  EXPECT_EQ(LastBox(), MsgText(516) + "112");
+  EXPECT_EQ(LastBox().rfind(MsgText(516) + "112 ", 0), 0u) << LastBox();
+  EXPECT_NE(LastBox().find("skivan \xE4r full"), std::string::npos) << LastBox();
+  EXPECT_TRUE(Same(Contents(target.path()), earlier));
+  EXPECT_FALSE(fs::exists(target.path() / "kopia.ny"));
   bool error_line = false;
   for (const auto& l : ui.counter_lines) error_line = error_line || l.find(" ..error") != std::string::npos;
   EXPECT_TRUE(error_line);

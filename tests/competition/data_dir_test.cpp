@@ -228,11 +228,6 @@ TEST_F(DataDirTest, TheCheckFindsWhatTheProgramNeedsByName) {
          });
        },
        "RUTB24: index 1: record 1"},
-      {"the archive's record count lowered to 0",
-       [](const fs::path& d) {
-         PatchI32(d / "OLBRAX.DAT", 8, 0);
-       },
-       "OLBRAX: entry 1 lies beyond the record count 0"},
       {"a live record whose status word is not 0",
        [&](const fs::path& d) { PatchI32(d / "CLUBAR.DAT", static_cast<std::size_t>(tallen) * kClubRecLen, 7); },
        "CLUBAR: record 2 is live but its status word is 7"},
@@ -268,6 +263,17 @@ TEST_F(DataDirTest, TheCheckFindsWhatTheProgramNeedsByName) {
     std::string faults = Joined(Faults(copy.path()));
     EXPECT_NE(faults.find(c.expected), std::string::npos) << faults;
   }
+
+  // What an added competition that was rolled back leaves: its entry beyond the record count and
+  // its files without an entry. Notes, no faults.
+  TempDir rolled_back;
+  fs::copy(data.path(), rolled_back.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  PatchI32(rolled_back.path() / "OLBRAX.DAT", 8, 0);
+  EXPECT_EQ(Faults(rolled_back.path()), std::vector<std::string>{}) << Joined(Faults(rolled_back.path()));
+  std::string notes;
+  for (const CheckLine& l : CheckDataDirectory(rolled_back.str())) notes += l.message + "\n";
+  EXPECT_NE(notes.find("note: entry 1 lies beyond the record count 0"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("note: no live entry 1 for the files KLASS01"), std::string::npos) << notes;
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <string>
 
 #include <cerrno>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/text.h"
 #include "competition/archive.h"
@@ -19,6 +22,7 @@
 #include "storage/disk_file.h"
 #include "storage/file_hooks.h"
 #include "support/fixtures.h"
+#include "support/kill_at_call.h"
 
 namespace olbrax::test {
 
@@ -149,6 +153,36 @@ inline LoopResult ErrorLoop(const FolderCopy& copy, const std::function<void()>&
     check(ok, n);
   }
   return result;
+}
+
+// Runs `command` in a child process killed at its n-th changing file call, for n = 1, 2, ...
+// (every `step`-th) until a run ends without being killed or `max_seconds` have passed. Before
+// each run `restore` puts the files back; after each kill `check(n)` looks at what was left.
+// Returns the kills made. The child's exit code is 0 when `command` returned true.
+inline int KillAtEveryCall(const std::function<void()>& restore, const std::function<bool()>& command,
+                           const std::function<void(int)>& check, int step = 1, int max_seconds = 60) {
+  int kills = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int n = 1; std::chrono::steady_clock::now() - start < std::chrono::seconds(max_seconds); n += step) {
+    restore();
+    pid_t child = fork();
+    if (child == 0) {
+      static KillAtCall hook;
+      hook.nth = n;
+      disk::SetFileHooks(&hook);
+      _exit(command() ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "the command failed without a kill";
+      break;
+    }
+    ++kills;
+    check(n);
+    if (::testing::Test::HasFailure()) break;
+  }
+  return kills;
 }
 
 }  // namespace olbrax::test

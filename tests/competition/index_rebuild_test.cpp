@@ -178,6 +178,32 @@ TEST_F(IndexRebuildTest, CancellingOrAFileInUseChangesNothing) {
   EXPECT_FALSE(RebuildLeftovers());
 }
 
+// Missing files: any other than the competition's entrant file is not rebuilt, which the rebuild
+// says and fails for; a missing entrant file is made anew, empty, with the counts to match.
+TEST_F(IndexRebuildTest, AMissingFileIsSaidAndOnlyTheEntrantFileIsMadeAnew) {
+  BuildData();
+  CloseAllCompetitionFiles();
+  const auto base = SaveFiles();
+  for (const char* gone : {"TRACK01", "DISTR", "OL01"}) {
+    SCOPED_TRACE(gone);
+    RestoreFiles(base);
+    for (const char* ext : {".DAT", ".IX", ".DIA"}) std::filesystem::remove(data.path() / (std::string(gone) + ext));
+    ui.boxes.clear();
+    OpenArchive();
+    SelectFromMenu(1);
+    const bool entrants = std::string(gone) == "OL01";
+    EXPECT_EQ(IndexRebuild(&ui), entrants);
+    EXPECT_TRUE(BoxShown(entrants ? "Deltagarfilen OL01 saknades och har gjorts ny"
+                                  : "Indexbygget gjordes inte f\xF6r " + std::string(gone)));
+    CloseAllCompetitionFiles();
+    if (!entrants) continue;
+    for (const CheckLine& line : CheckDataDirectory(data.str())) EXPECT_TRUE(line.ok) << line.name << ": " << line.message;
+    Start();
+    EXPECT_TRUE(CompetitionOpen);
+    EXPECT_EQ(UsedRecs(EntrantFile), 0);
+  }
+}
+
 // Every write, flush, rename, creation and deletion of a rebuild failing in turn: the
 // failure is reported, and after the next start the data directory is all old or all rebuilt,
 // passes the integrity check and holds the same registers.

@@ -262,6 +262,38 @@ TEST_F(RegisterFaults, TheBoxNamesTheFullDiskAndOtherPlatformErrors) {
   disk::SetFileHooks(nullptr);
 }
 
+// A disk that stays full from the n-th write on refuses the roll-back of the failed change too:
+// the user reads that the next opening takes the change back, not that a repair failed, and the
+// next opening does so.
+TEST_F(RegisterFaults, AChangeThatCannotBeTakenBackNowIsSaidToBeTakenBackAtTheNextOpening) {
+  const std::string before = DataContents(data.path());
+  int later = 0;
+  for (int nth = 1; nth < 40; ++nth) {
+    SCOPED_TRACE("full from write " + std::to_string(nth));
+    Open(false);
+    disk::FaultInjector full;
+    full.Arm(disk::FileOp::Write, nth, ENOSPC, false, true);
+    disk::SetFileHooks(&full);
+    ui.boxes.clear();
+    ClearClub();
+    ClubRec.ClubName.set("OK FULL");
+    std::int32_t ref = 0;
+    bool ok = PutClub(true, ref);
+    disk::SetFileHooks(nullptr);
+    if (!full.Fired()) break;
+    EXPECT_FALSE(ok);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text.find("Reparationsf\xF6rs\xF6ket"), Text::npos) << ui.boxes.back().text;
+    if (ui.boxes.back().text.find("tas tillbaka n\xE4r datafilerna \xF6ppnas n\xE4sta g\xE5ng") != Text::npos) ++later;
+    CloseAllCompetitionFiles();
+    Open(false);  // the next opening
+    CloseAllCompetitionFiles();
+    EXPECT_EQ(DataFaults(data.path()), "");
+    EXPECT_EQ(DataContents(data.path()), before);
+  }
+  EXPECT_GT(later, 0);
+}
+
 // Erasing every entrant when the new entrant file cannot be opened: the user is told, the
 // competition is closed, and the progress window goes.
 TEST_F(RegisterFaults, ErasingEntrantsThatCannotReopenTheFileClosesItsWindow) {

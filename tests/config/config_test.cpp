@@ -8,37 +8,18 @@
 #include "base/messages.h"
 #include "platform/printers.h"
 #include "printing/config/configuration.h"
-#include "support/fixtures.h"
+#include "config_fixture.h"
 
 namespace olbrax::test {
 namespace {
 
-class ConfigTest : public UiTest {
+class ConfigTest : public ConfigFileTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    setenv("HOME", home.str().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DOCUMENTS_DIR");
-    ResetConfigState();
-    old_cwd = std::filesystem::temp_directory_path();
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_cwd);
-    ResetConfigState();
-    UiTest::TearDown();
-  }
-  std::filesystem::path File() const { return home.path() / ".config/OlbraxW32/OlbraxW32.P32"; }
-  std::string Bytes() { return ReadFileBytes(File()); }
-  static std::string LText(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
   static std::int32_t I32(const std::string& b, std::size_t at) {
     std::int32_t v;
     std::memcpy(&v, b.data() + at, 4);
     return v;
   }
-
-  TempDir home;
-  std::filesystem::path old_cwd;
 };
 
 TEST_F(ConfigTest, FreshFileHoldsTheDefaults) {

@@ -6,36 +6,20 @@
 
 #include "printing/config/configuration.h"
 #include "printing/config/environment_fields.h"
-#include "support/fixtures.h"
+#include "config_fixture.h"
 
 namespace olbrax::test {
 namespace {
 
-class EnvironmentFieldsTest : public UiTest {
+class EnvironmentFieldsTest : public ConfigFileTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    setenv("HOME", home.str().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DOCUMENTS_DIR");
-    old_cwd = std::filesystem::temp_directory_path();
-    ResetConfigState();
+    ConfigFileTest::SetUp();
     ConfigLoad(AppSlot, true, "OLBRAX");
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_cwd);
-    ResetConfigState();
-    UiTest::TearDown();
-  }
-  std::filesystem::path File() const { return home.path() / ".config/OlbraxW32/OlbraxW32.P32"; }
-  std::string Bytes() const { return ReadFileBytes(File()); }
-  static std::string LText(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
   static int U16(const std::string& b, std::size_t at) {
     return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
   }
-
-  TempDir home;
-  std::filesystem::path old_cwd;
 };
 
 TEST_F(EnvironmentFieldsTest, APrintEnvironmentReachesItsSlotAndItsName) {

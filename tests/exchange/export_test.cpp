@@ -101,9 +101,9 @@ TEST_F(ExportTest, TheDemoGoesOutAndComesBackTheSame) {
   EXPECT_EQ(bytes.find("Lottad"), std::string::npos);
   std::string clubs = ReadFileBytes(Out("klubbar.ol"));
   EXPECT_NE(clubs.find("\r\n*Klubbar\r\n"), std::string::npos);
-  // A club with entrants: its number, its fees (the clubs came in before the competition, so
-  // none) and the mark; then its four address lines.
-  EXPECT_NE(clubs.find("OK Ravinen,00100,01,0,0,01,0,RAV,0.00,0.00,#\r\nKlubbstugan Ravinen,,,\r\n"),
+  // A club with entrants: its number, its fees (the clubs came in before the competition that
+  // the same import made, which took them) and the mark; then its four address lines.
+  EXPECT_NE(clubs.find("OK Ravinen,00100,01,0,0,01,0,RAV,150.00,50.00,#\r\nKlubbstugan Ravinen,,,\r\n"),
             std::string::npos);
 
   // A new competition with the same classes takes the files back: the same entrants.
@@ -149,9 +149,10 @@ TEST_F(ExportTest, TheStageQuestionOfTheDirectExport) {
 }
 
 // A disk that fills up during the export: the export stops at the failed write, says so, and
-// leaves no file that looks finished.
-TEST_F(ExportTest, AFullDiskStopsTheExportAndRemovesTheFile) {
+// leaves the earlier file of the name as it was, with no cut file beside it.
+TEST_F(ExportTest, AFullDiskStopsTheExportAndKeepsTheEarlierFile) {
   Import({Demo("tavling.txt"), Demo("klubbar.txt"), Demo("klasser.txt"), Demo("namn.txt")});
+  WriteFileBytes(Out("ut.ol"), "den tidigare exporten\r\n");
   for (bool clubs : {false, true}) {
     disk::FaultInjector full;
     full.Arm(disk::FileOp::Write, 40, ENOSPC);
@@ -161,10 +162,10 @@ TEST_F(ExportTest, AFullDiskStopsTheExportAndRemovesTheFile) {
     disk::SetFileHooks(nullptr);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(full.Fired());
-    EXPECT_FALSE(std::filesystem::exists(Out("ut.ol")));
+    EXPECT_EQ(ReadFileBytes(Out("ut.ol")), "den tidigare exporten\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path()), {}), 1);
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_NE(ui.boxes.back().text.find("skivan \xE4r full"), Text::npos) << ui.boxes.back().text;
-    EXPECT_NE(ui.boxes.back().text.find("borttagen"), Text::npos);
   }
 }
 

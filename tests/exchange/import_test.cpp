@@ -160,6 +160,28 @@ TEST_F(ImportLogTest, ANewCompetitionAndTheLimitsOfAFile) {
   EXPECT_EQ(log.back(), "IMPORT KLAR!");
 }
 
+// Club fees read before the competition that the same run makes (the clubs' file goes first) are
+// that competition's; without a competition they are not stored, and the log says so.
+TEST_F(ImportLogTest, ClubFeesBeforeTheCompetitionGoIntoItOrAreSaidLost) {
+  const std::string clubs = "*Klubbar\r\nOK AVGIFT,1,01,,,,,AVG,150.50,20\r\n-\r\n-\r\n-\r\n-\r\n";
+  CloseAllCompetitionFiles();
+  OpenArchive();
+  Import({{"klubbar.txt", clubs}});
+  EXPECT_TRUE(Logged("     Avgifter f\xF6r 1 klubbar sparades inte: ingen t\xE4vling var \xF6ppen"));
+  EXPECT_FALSE(LastImportRun().complete);
+  Import({{"klubbar.txt", clubs},
+          {"tavling.txt", ReadFileBytes(std::filesystem::path(OLBRAX_EXAMPLES_DIR) / "demo" / "tavling.txt")}});
+  ASSERT_TRUE(CompetitionOpen);
+  std::int32_t ref = 0;
+  bool at_end, found;
+  FindClub(kFindExact, "OK AVGIFT", ref, at_end, found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(ClubAmount(ref, 1), 150.5);
+  EXPECT_EQ(ClubAmount(ref, 2), 20.0);
+  EXPECT_EQ(ClubAmount(0, 1), 150.5);
+  EXPECT_TRUE(LastImportRun().complete);
+}
+
 // The demo competition's contacts: each of its four contact lines is one person's address.
 TEST_F(ImportLogTest, TheDemoCompetitionHasItsContactsInTheirPlaces) {
   Import({{"tavling.txt", ReadFileBytes(std::filesystem::path(OLBRAX_EXAMPLES_DIR) / "demo" / "tavling.txt")}});
@@ -182,7 +204,8 @@ TEST_F(ImportLogTest, AFileWithoutIdentifiersImportsNothing) {
 }
 
 // Each register limit refuses exactly the first record over it, says so on the message line, and
-// keeps every record before it: 511 controls, 900 clubs, 79 classes, 35 controls in a course.
+// keeps every record before it: 511 controls, 900 clubs, 79 classes (also those an entry asks
+// for when the user says yes), 35 controls in a course.
 TEST_F(ImportLogTest, EachLimitRefusesExactlyTheFirstRecordOverIt) {
   AddCompetition("Gr\xE4nser");
   auto said = [&](const std::string& text) {
@@ -195,11 +218,11 @@ TEST_F(ImportLogTest, EachLimitRefusesExactlyTheFirstRecordOverIt) {
   std::string course = "*Banor\r\nL\xC5NG,9000,300";
   for (int i = 1; i <= 36; ++i) course += "," + std::to_string(i);
   Import({{"kontroller.txt", controls}, {"klubbar.txt", clubs}, {"klasser.txt", classes},
-          {"banor.txt", course + "\r\n"}});
+          {"banor.txt", course + "\r\n"}, {"namn.txt", "*Namn\r\nK1,D80,ANNA NY,,,,,,1\r\n"}});
   EXPECT_FALSE(LastImportRun().complete);
   EXPECT_EQ(said("Max antal kontroller uppn\xE5tt kan ej addera!"), 1);
   EXPECT_EQ(said("Max antal klubbar uppn\xE5tt kan ej addera!"), 1);
-  EXPECT_EQ(said("Max antal klasser uppn\xE5tt kan ej addera!"), 1);
+  EXPECT_EQ(said("Max antal klasser uppn\xE5tt kan ej addera!"), 2);
   EXPECT_EQ(said("Max antal kontroller per bana uppn\xE5tt kan ej addera! Bana \"L\xC5NG\""), 1);
   // The refused record is the last line read: the file ends there.
   EXPECT_TRUE(Logged("Adderade: 511 Modifierade:   0 Rader: 513"));
@@ -217,6 +240,9 @@ TEST_F(ImportLogTest, EachLimitRefusesExactlyTheFirstRecordOverIt) {
   EXPECT_TRUE(found);
   FindClassByName(kFindExact, "H80", ref, at_end, found);
   EXPECT_FALSE(found);
+  FindClassByName(kFindExact, "D80", ref, at_end, found);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(UsedRecs(EntrantFile), 0);
   CloseCompetition();
   OpenDefinitions();
   EXPECT_EQ(UsedRecs(KontrFile), 511);

@@ -8,10 +8,13 @@
 #include "base/messages.h"
 #include "competition/archive.h"
 #include "competition/maintenance/file_copy.h"
+#include "competition/maintenance/staged_files.h"
 #include "competition/records_check.h"
 #include "printing/config/configuration.h"
 #include "storage/block_check.h"
 #include "storage/disk_file.h"
+#include "storage/failure_text.h"
+#include "storage/file_names.h"
 #include "storage/isam.h"
 
 namespace olbrax {
@@ -30,13 +33,23 @@ bool SameFolder(const Text& a, const Text& b) {
   return std::string(ra) == rb;
 }
 
-// Checks every file block of the copy: it opens and passes the integrity check. An empty text
-// when all do, else the first fault.
-Text CheckCopy(const Text& target, const std::vector<Text>& copied) {
+Text Leaf(const Text& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// Whether a copied file is the data file of a file block (the statistics blocks are plain).
+bool IsBlockData(const Text& name) {
+  Text up = UpStr(name);
+  return up.size() >= 4 && up.compare(up.size() - 4, 4, ".DAT") == 0 && up.compare(0, 5, "CLUBS") != 0;
+}
+
+// The platform error of the last failed engine or switch step, for the notice.
+int PlatformError() { return IsamDosError != 0 ? IsamDosError : disk::kErrGenFailure; }
+
+// Checks every file block of the copy in `folder`: it opens and passes the integrity check. An
+// empty text when all do, else the first fault.
+Text CheckCopy(const Text& folder, const std::vector<Text>& copied) {
   for (const Text& name : copied) {
-    Text up = UpStr(name);
-    if (up.size() < 4 || up.compare(up.size() - 4, 4, ".DAT") != 0 || up.compare(0, 5, "CLUBS") == 0) continue;
-    Text block = target + "/" + name.substr(0, name.size() - 4);
+    if (!IsBlockData(name)) continue;
+    Text block = folder + name.substr(0, name.size() - 4);
     FileBlock* fb = nullptr;
     isam::OpenFileBlock(fb, block, true, false, false, true);
     if (!IsamOK) return name + ": " + MsgText(IsamError);
@@ -93,32 +106,58 @@ bool BackupCopy(platform::Window owner, std::string_view target_in) {
   } else if (SameFolder(target, dir)) {
     notice = MsgText(516) + " \"" + target + "\" \xE4r databiblioteket sj\xE4lvt.";
   } else {
+    // The copy is made in a staging folder inside the target and switched in when it is whole
+    // and checked (competition/maintenance/staged_files.h): until then an earlier copy in the
+    // target stays as it was, whatever happens.
     int io = disk::FolderExists(target) ? 0 : disk::MakeFolder(target);
+    isam::FileSetSwitch change(target, kBackupStaging);
+    if (io == 0 && !change.Prepare()) io = PlatformError();
     bool cancelled = false;
     std::vector<Text> copied;
+    Text failed_name;
     for (const Text& name : BackupFileNames(nn)) {
       if (io != 0) break;
       Text from = dir + "/" + name;
       Text line = target + "/" + name + " bytes:";
       std::int64_t total = 0;
-      int e = CopyWholeFile(from, target + "/" + name, kCopyChunk, [&](std::int64_t n) {
-        total = n;
-        CounterLine(2, line + IntStr(n, 7));
-        return !CounterAborted();
-      });
+      // Not flushed here: the switch's commit flushes every file before the copy counts.
+      int e = CopyWholeFile(
+          from, change.Staged(name), kCopyChunk,
+          [&](std::int64_t n) {
+            total = n;
+            CounterLine(2, line + IntStr(n, 7));
+            return !CounterAborted();
+          },
+          false);
       if (e == disk::kErrFileNotFound && !disk::Exists(from)) continue;  // not there: nothing to copy
       CounterLine(2, line + IntStr(total, 7) + (e == 0 ? " ..done" : " ..error"));
       if (e == kCopyCancelled) cancelled = true;
       else io = e;
-      if (e != 0) break;
+      if (e != 0) {
+        failed_name = name;
+        break;
+      }
       copied.push_back(name);
+      change.Add(name);
     }
-    if (io == 0 && !cancelled) io = disk::FlushFolder(target);
-    Text fault = io == 0 && !cancelled ? CheckCopy(target, copied) : Text();
+    Text fault = io == 0 && !cancelled ? CheckCopy(change.Staged(""), copied) : Text();
+    // A journal an earlier use of the target left beside a block is replaced by an empty one,
+    // never replayed over the new copy.
+    for (const Text& name : copied) {
+      if (io != 0 || cancelled || !fault.empty()) break;
+      Text journal = Leaf(isam::SplitBlockName(target + "/" + name).journal);
+      if (IsBlockData(name) && disk::Exists(target + "/" + journal) && !StageEmptyJournal(change, journal)) io = PlatformError();
+    }
+    if (io == 0 && !cancelled && fault.empty() && !change.Commit()) {
+      io = PlatformError();
+      failed_name = change.FailedName();
+      // Committed but not moved: tried once more, else finished when the copy is next used.
+      if (change.Committed() && isam::RecoverFileSet(target, kBackupStaging)) io = 0;
+    }
     if (cancelled) {
-      line = "Kopieringen avbr\xF6ts, kopian \xE4r ofullst\xE4ndig.";
+      line = "Kopieringen avbr\xF6ts, den tidigare kopian \xE4r kvar som den var.";
     } else if (io != 0) {
-      notice = MsgText(516) + ZeroStr(io, 3);
+      notice = MsgText(516) + ZeroStr(io, 3) + " " + FileWriteFailureText(target + "/" + failed_name, io);
     } else if (!fault.empty()) {
       notice = MsgText(516) + " " + fault;
     } else {

@@ -7,7 +7,7 @@
 namespace olbrax {
 
 int CopyWholeFile(std::string_view from, std::string_view to, std::size_t chunk,
-                  const std::function<bool(std::int64_t)>& step) {
+                  const std::function<bool(std::int64_t)>& step, bool flush) {
   disk::File src, dst;
   if (int e = disk::Open(from, false, src); e != 0) return e;
   if (int e = disk::Create(to, dst); e != 0) return e;
@@ -23,7 +23,8 @@ int CopyWholeFile(std::string_view from, std::string_view to, std::size_t chunk,
     total += static_cast<std::int64_t>(got);
     if (step && !step(total)) return kCopyCancelled;
   }
-  if (int e = disk::Flush(dst); e != 0) return e;
+  if (flush)
+    if (int e = disk::Flush(dst); e != 0) return e;
   return disk::Close(dst);
 }
 

@@ -98,6 +98,9 @@ class Rebuilder {
   bool SwitchPending() const { return switch_.Committed(); }
   // The messages of entrants whose club was gone and who got the placeholder club.
   const std::vector<Text>& ClubFaults() const { return club_faults_; }
+  // The blocks not rebuilt because their files were missing, and those made anew empty.
+  const std::vector<Text>& Skipped() const { return skipped_; }
+  const std::vector<Text>& MadeAnew() const { return made_anew_; }
 
  private:
   // Notes why the rebuild stops, from the engine status, while the status still holds it.
@@ -134,6 +137,7 @@ class Rebuilder {
   Text failure_;
   std::vector<Text> club_faults_;
   std::vector<Text> empty_journals_;
+  std::vector<Text> skipped_, made_anew_;
   bool cancelled_ = false;
   bool clubs_rebuilt_ = false;
   NumberMap clubs_, classes_;
@@ -149,7 +153,7 @@ class Rebuilder {
 
 bool Rebuilder::CopyIntoStaging(const Text& from, const Text& leaf, bool& missing) {
   missing = false;
-  int e = CopyWholeFile(from, switch_.Staged(leaf), kCopyChunk);
+  int e = CopyWholeFile(from, switch_.Staged(leaf), kCopyChunk, {}, false);  // the switch flushes it
   if (e == disk::kErrFileNotFound) {
     missing = true;
     return true;
@@ -186,7 +190,16 @@ bool Rebuilder::Block(const char* kind, int competition, FileBlock*& target, Rec
   if (!IsamOK) {
     if (IsamDosError == disk::kErrSharingViolation) return Failed(f);  // in use by another program
     if (IsamError == isam::kFileNotFound) {
-      ShowText(1, MsgText(518) + f + MsgText(519));  // nothing to rebuild
+      // The competition's entrant file alone missing: made anew, empty, as the counts are now
+      // (they are counted from the entrants). Any other missing file is not rebuilt, and the
+      // rebuild says so at its end.
+      if (Text(kind) == "OL" && competition > 0) {
+        if (!StageEmptyBlock(switch_, kind, competition)) return Failed(f);
+        made_anew_.push_back(f);
+        return true;
+      }
+      ShowText(1, MsgText(518) + f + MsgText(519));
+      skipped_.push_back(f);
       return true;
     }
     // A damaged block (its index or its data header): its records are read one by one from the
@@ -605,22 +618,8 @@ bool Rebuilder::Run(std::int32_t nn) {
     cancelled_ = true;
     return false;
   }
-  for (const Text& journal : empty_journals_) {
-    disk::File f;
-    const char zero = 0;
-    std::size_t put = 0;
-    int e = disk::Create(journal, f);
-    if (e == 0) e = disk::Write(f, 0, &zero, 1, put);
-    if (e == 0) e = disk::Flush(f);
-    if (e == 0) e = disk::Close(f);
-    if (e != 0) {
-      isam::ResetStatus();
-      isam::NotePlatformError(e, DosFunc::kWrite);
-      isam::Fail(isam::StatusForFileIo(e));
-      return Failed(Leaf(journal));
-    }
-    switch_.Add(Leaf(journal));
-  }
+  for (const Text& journal : empty_journals_)
+    if (!StageEmptyJournal(switch_, Leaf(journal))) return Failed(Leaf(journal));
   if (switch_.Commit()) return true;
   Text name = switch_.FailedName();
   if (!switch_.Committed()) {
@@ -633,22 +632,6 @@ bool Rebuilder::Run(std::int32_t nn) {
 }
 
 }  // namespace
-
-bool FinishInterruptedRebuild() {
-  Text dir = GeneralSettings.DataDirectory.get();
-  if (!isam::FileSetPending(dir, kRebuildStaging)) return true;
-  bool completed = false;
-  Text name;
-  if (isam::RecoverFileSet(dir, kRebuildStaging, &completed, &name)) {
-    // A notice: the message line is the archive's own right after this.
-    ShowText(201, completed ? "Ett avbrutet indexbygge har slutf\xF6rts."
-                            : "Ett avbrutet indexbygge har tagits bort, datafilerna \xE4r som f\xF6re det.");
-    return true;
-  }
-  ShowText(201, "Ett avbrutet indexbygge i \"" + dir + "\" kan inte g\xF6ras klart: " + MsgText(518) + name +
-                    MsgText(519) + EngineText());
-  return false;
-}
 
 bool IndexRebuild(platform::Window owner) {
   // The archive file must be there; a shared register too damaged to open (which keeps the
@@ -664,7 +647,7 @@ bool IndexRebuild(platform::Window owner) {
 
   bool done = false, cancelled = false, committed = false;
   Text failure;
-  std::vector<Text> club_faults;
+  std::vector<Text> club_faults, skipped, made_anew;
   {
     Rebuilder rebuild;
     done = rebuild.Run(nn);
@@ -672,6 +655,8 @@ bool IndexRebuild(platform::Window owner) {
     committed = rebuild.SwitchPending();
     failure = rebuild.Failure();
     club_faults = rebuild.ClubFaults();
+    skipped = rebuild.Skipped();
+    made_anew = rebuild.MadeAnew();
     // Every block is closed before the rebuilder goes: it throws away an unfinished staging
     // folder, whose files may not be deleted while open.
     for (FileBlock** fb : {&ClubFile, &DistrFile, &RouteFile, &KlassFile, &EntrantFile, &TrackFile, &KontrFile})
@@ -698,6 +683,18 @@ bool IndexRebuild(platform::Window owner) {
     // Entrants moved to the placeholder club: the user has to look at them.
     Text more = club_faults.size() > 1 ? " (+" + IntStr(static_cast<long long>(club_faults.size()) - 1, 0) + ")" : Text();
     ShowText(201, club_faults.front() + more);
+  }
+  auto names = [](const std::vector<Text>& blocks) {
+    Text list;
+    for (const Text& b : blocks) list += (list.empty() ? "" : ", ") + b;
+    return list;
+  };
+  if (!made_anew.empty())
+    ShowText(201, "Deltagarfilen " + names(made_anew) + " saknades och har gjorts ny, utan deltagare.");
+  if (!skipped.empty()) {
+    // Not every file was rebuilt: never reported as done.
+    ShowText(201, "Indexbygget gjordes inte f\xF6r " + names(skipped) + ": filerna saknas. De \xF6vriga filerna \xE4r ombyggda.");
+    return false;
   }
   if (nn == 0) {
     ShowText(1, MsgText(522));

@@ -23,18 +23,16 @@
 //   4. Every new file is closed, which writes and flushes it, before the switch is committed.
 //   5. Whatever opens the data directory (OpenArchive, at every start of the program and of
 //      olbrax-cli) first finishes an interrupted switch, or throws away an uncommitted one, and
-//      leaves the data closed while that fails.
+//      leaves the data closed while that fails (competition/maintenance/staged_files.h).
 // Cancelling is possible until the switch begins; nothing has changed then.
 #pragma once
 
 #include <string_view>
 
+#include "competition/maintenance/staged_files.h"
 #include "platform/ui.h"
 
 namespace olbrax {
-
-// The staging folder of the rebuild inside the data directory.
-inline constexpr std::string_view kRebuildStaging = "indexbygg.ny";
 
 // The command. Closes every file block, rebuilds, and reopens the archive and the competition.
 // A block that the engine cannot open because it is damaged (its index or data header) is
@@ -44,10 +42,5 @@ inline constexpr std::string_view kRebuildStaging = "indexbygg.ny";
 // cancel (the data unchanged, the reason shown), and when no competition was selected although
 // the archive holds some (message 522: only the shared registers were rebuilt).
 bool IndexRebuild(platform::Window owner);
-
-// Finishes a rebuild of the data directory that a crash or a failed step interrupted: completes
-// it when its switch had begun, else throws the new files away. False (with a notice) when that
-// cannot be done now; the data directory must then not be opened.
-bool FinishInterruptedRebuild();
 
 }  // namespace olbrax

@@ -266,4 +266,10 @@ std::int32_t EntrantPace() {
   return static_cast<std::int32_t>(std::lround(static_cast<double>(EntrantRec.RunTime[s][d]) / length * 1000.0));
 }
 
+bool ClassRegisterFull() {
+  if (UsedRecs(KlassFile) < kMaxImportedClasses) return false;
+  MsgLine = "Max antal klasser uppn\xE5tt kan ej addera!";
+  return true;
+}
+
 }  // namespace olbrax

@@ -36,6 +36,12 @@ void MakeClassSortKey();
 // The sort key of a class name (the held and the stored form of the name).
 Text ClassSortKey(std::string_view held_name, std::string_view stored_name);
 
+// A new class is refused when the class file holds this many: the reports' class tables hold 80.
+inline constexpr int kMaxImportedClasses = 79;
+// Whether the class file of the open set is full for a new class; when so, the refusal ("Max antal
+// klasser uppnått kan ej addera!") is on the message line.
+bool ClassRegisterFull();
+
 std::int16_t ClassCapacity();
 std::int32_t ClassTimeA();
 std::int32_t ClassTimeB();

@@ -5,6 +5,7 @@
 #include "base/counter.h"
 #include "base/messages.h"
 #include "competition/archive.h"
+#include "competition/maintenance/staged_files.h"
 #include "competition/records/class_rec.h"
 #include "competition/records/cmp_club_rec.h"
 #include "competition/records/competition_rec.h"
@@ -12,6 +13,7 @@
 #include "competition/registers/definitions.h"
 #include "competition/registers/register_change.h"
 #include "competition/registers/register_find.h"
+#include "printing/config/configuration.h"
 
 namespace olbrax {
 
@@ -419,12 +421,25 @@ bool EraseAllEntrants(platform::Window owner) {
   }
   Text name = DataFileName("OL", CurrentCompetition);
   CloseFileBlock(EntrantFile);
-  KeyDescs keys{};
-  keys[0] = {5, 1};
-  CreateFileBlock(name, kEntrantRecLen, 1, keys);
-  // When the file could not be made anew, the old one (still whole, and empty) is opened again.
-  bool created = IsamOK;
+  // Made in a staging folder and switched in (competition/maintenance/staged_files.h): a crash
+  // leaves the old file, whole and without a live record, or the new one, never none.
+  bool created = false, pending = false;
+  {
+    const Text dir = GeneralSettings.DataDirectory.get();
+    isam::FileSetSwitch change(dir, kNewFilesStaging);
+    created = change.Prepare() && StageEmptyBlock(change, "OL", CurrentCompetition) && change.Commit();
+    // A switch committed but not finished is tried once more, else finished at the next opening
+    // of the data directory; until then the competition stays closed.
+    if (!created && change.Committed()) pending = !(created = isam::RecoverFileSet(dir, kNewFilesStaging));
+  }
   if (!created) ReportStorageFailure(StorageFailureText() + " " + name);
+  if (pending) {
+    EntrantFile = nullptr;
+    CloseCompetition();
+    CloseCounter();
+    return false;
+  }
+  // When the file could not be made anew, the old one (still whole, and empty) is opened again.
   OpenFileBlock(EntrantFile, name);
   if (!IsamOK) {
     EntrantFile = nullptr;

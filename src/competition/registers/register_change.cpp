@@ -15,19 +15,10 @@ int g_reported = 0;
 
 }  // namespace
 
-Text PlatformDetail(int win_error) {
-  switch (win_error) {
-    case disk::kErrDiskFull:
-    case 39:  // the disk is full (handle form)
-      return " - skivan \xE4r full";
-    case disk::kErrSharingViolation: return " - filen anv\xE4nds av en annan kopia av olbrax";
-    case disk::kErrAccessDenied: return " - " + MsgText(5);
-    case disk::kErrWriteProtect: return " - " + MsgText(150);
-    default: return "";
-  }
-}
+namespace {
 
-Text StorageFailureText() {
+// What the platform said about the last engine failure, when that tells the user more.
+Text FailureDetail() {
   Text detail = PlatformDetail(IsamDosError);
   // A write that came up short, or a repair that could not write, names no platform error: on a
   // disk with next to no room left, that is what happened.
@@ -38,7 +29,19 @@ Text StorageFailureText() {
     std::int64_t free = disk::FreeBytes(GeneralSettings.DataDirectory.get());
     if (free >= 0 && free < kNearlyFull) detail = PlatformDetail(disk::kErrDiskFull);
   }
-  return MsgText(IsamError) + detail;
+  return detail;
+}
+
+}  // namespace
+
+Text StorageFailureText() { return MsgText(IsamError) + FailureDetail(); }
+
+Text ChangeFailureText() {
+  if (IsamError != isam::kRepairFailed) return StorageFailureText();
+  // The change could not be taken back from the files now (a full disk refuses the writes of the
+  // roll-back too); its journal stays, and the next opening of the files takes it back.
+  return "\xC4ndringen sparades inte och kunde inte tas tillbaka nu" + FailureDetail() +
+         "; den tas tillbaka n\xE4r datafilerna \xF6ppnas n\xE4sta g\xE5ng";
 }
 
 void ReportStorageFailure(std::string_view text) {
@@ -205,7 +208,7 @@ bool RegisterChange::Step(bool succeeded) {
   ok_ = false;
   error_ = IsamError;
   dos_error_ = IsamDosError;
-  text_ = StorageFailureText();
+  text_ = ChangeFailureText();
   return false;
 }
 
@@ -344,7 +347,7 @@ bool ChangeBatch::Commit() {
   isam::ResetStatus();
   olbrax::CommitTransaction();
   if (!IsamOK) {
-    Text text = StorageFailureText();
+    Text text = ChangeFailureText();
     int error = IsamError, dos = IsamDosError;
     Current().failed = true;
     SetMemoryBack();

@@ -29,6 +29,7 @@
 #include "base/text.h"
 #include "competition/archive_state.h"
 #include "storage/efiler.h"
+#include "storage/failure_text.h"
 
 namespace olbrax {
 
@@ -43,8 +44,9 @@ inline Text StoredKey(std::string_view key, std::string_view empty = kEmptyKey) 
 // The text shown for the storage failure of the last engine call: the engine's message, and what
 // the platform said when that tells the user more (a full disk, a file held by another program).
 Text StorageFailureText();
-// What a platform error (a Windows error number) adds to a failure text; empty when nothing.
-Text PlatformDetail(int win_error);
+// The same for a change that failed: a change that could not even be taken back (the roll-back's
+// writes refused too, status 10180) says that the next opening of the files takes it back.
+Text ChangeFailureText();
 // Shows a storage failure to the user (a notice box with `text`, also left in MsgLine) and counts
 // it, so that a command can tell afterwards that something was not stored.
 void ReportStorageFailure(std::string_view text);

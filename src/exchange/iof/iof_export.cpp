@@ -1,7 +1,7 @@
 #include "exchange/iof/iof_export.h"
 
 #include <QDateTime>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
 
@@ -31,6 +31,8 @@
 #include "exchange/iof/kept_data.h"
 #include "exchange/iof/message.h"
 #include "exchange/iof/xml_reader.h"
+#include "storage/failure_text.h"
+#include "storage/whole_file.h"
 
 namespace olbrax::iof {
 
@@ -746,16 +748,20 @@ bool ExportIof(IofExport kind, std::string_view path, int& count) {
     return false;
   }
 
-  QSaveFile file(QString::fromStdString(Utf8FromWin(path)));
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (definitions) OpenCompetition();
-    return Fail("Filen kan inte skapas: " + FromXml(file.errorString().toStdString()).text);
-  }
+  // The message is made in memory and written whole (storage/whole_file.h).
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
   QXmlStreamWriter w(&file);
   count = WriteMessage(w, kind, d);
   d.ids.Close();
   if (definitions) OpenCompetition();
-  if (w.hasError() || !file.commit()) return Fail("Filen kunde inte skrivas: " + FromXml(file.errorString().toStdString()).text);
+  const QByteArray& bytes = file.data();
+  int e = w.hasError() ? disk::kErrGenFailure
+                       : disk::WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (e != disk::kErrNone) {
+    count = 0;
+    return Fail(FileWriteFailureText(path, e));
+  }
   return true;
 }
 

@@ -31,9 +31,15 @@ void ConfigLoad(int program, bool enable, std::string_view ident);
 // Writes the general settings and the current environments back and puts the printer back.
 void ConfigSave();
 
+// The file is read whole when it is opened, and what is written while it is open goes to the disk
+// whole when it is closed, merged with what other copies of the program stored meanwhile: only
+// what this copy changed is written. False when it cannot be read (missing or unreadable).
 bool OpenConfigFile();
-// Closes the file; false when what was written could not all be put on the disk.
+// Closes the file; false when what was written could not be put on the disk (the file is then as
+// it was, and LastConfigFailure says why).
 bool CloseConfigFile();
+// Why the last write of the file failed, for the user.
+Text LastConfigFailure();
 // Move one environment between its slot and memory while the file is open; false when the read
 // or write failed (a failed read leaves the record in memory as it was).
 bool ReadLabelEnvironment(int n);

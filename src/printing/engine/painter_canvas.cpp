@@ -1,23 +1,26 @@
 #include "printing/engine/painter_canvas.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "competition/registers/register_change.h"
 #include "platform/qt/qtext.h"
+#include "storage/whole_file.h"
 
 namespace olbrax::print {
 
 using platform::ToQ;
 
 PainterCanvas::PainterCanvas(std::unique_ptr<QPagedPaintDevice> device, olbrax::Text device_text, bool is_printer,
-                             QString pdf_path)
-    : device_(std::move(device)), device_text_(std::move(device_text)), is_printer_(is_printer),
-      pdf_path_(std::move(pdf_path)) {
+                             QString pdf_path, std::unique_ptr<QBuffer> pdf_bytes)
+    : pdf_bytes_(std::move(pdf_bytes)), device_(std::move(device)), device_text_(std::move(device_text)),
+      is_printer_(is_printer), pdf_path_(std::move(pdf_path)) {
   qfont_ = ToQFont(font_);
 }
 
@@ -57,14 +60,28 @@ void PainterCanvas::NewPage() {
 }
 
 void PainterCanvas::End() {
-  if (painter_.isActive()) painter_.end();
+  if (!painter_.isActive()) return;
+  painter_.end();
+  if (!pdf_bytes_) return;
+  const QByteArray& bytes = pdf_bytes_->data();
+  const std::string path = pdf_path_.toStdString();
+  std::optional<Text> name = WinPathFromUtf8(path);
+  if (!name) {
+    ReportStorageFailure(WinFromUtf8(UnusablePathMessage(path)));
+    return;
+  }
+  // A document the writer did not finish is no PDF file: it is not put in the file's place.
+  int e = bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF")
+              ? disk::WriteWholeFile(*name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+              : disk::kErrGenFailure;
+  if (e != disk::kErrNone) ReportStorageFailure(FileWriteFailureText(*name, e));
 }
 
 void PainterCanvas::Abort() {
   if (is_printer_) static_cast<QPrinter*>(device_.get())->abort();
   if (painter_.isActive()) painter_.end();
-  // A cancelled job leaves no half-written file behind.
-  if (!pdf_path_.isEmpty()) QFile::remove(pdf_path_);
+  // A cancelled job writes no file: an earlier file of the name stays as it was.
+  if (pdf_bytes_) pdf_bytes_->buffer().clear();
 }
 
 void PainterCanvas::SetFont(const CanvasFont& font) {

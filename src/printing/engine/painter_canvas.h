@@ -7,16 +7,17 @@
 
 #include "printing/engine/canvas.h"
 
+class QBuffer;
 class QPagedPaintDevice;
 
 namespace olbrax::print {
 
 class PainterCanvas : public Canvas {
  public:
-  // Takes the device; `device_text` names it for the progress window. For a PDF file,
-  // `pdf_path` is removed again when the job is aborted.
+  // Takes the device; `device_text` names it for the progress window. A PDF writer draws into
+  // `pdf_bytes`, which End writes whole to `pdf_path` (an aborted job writes nothing).
   PainterCanvas(std::unique_ptr<QPagedPaintDevice> device, Text device_text, bool is_printer,
-                QString pdf_path = {});
+                QString pdf_path = {}, std::unique_ptr<QBuffer> pdf_bytes = {});
   ~PainterCanvas() override;
 
   int PageWidth() const override;
@@ -26,6 +27,8 @@ class PainterCanvas : public Canvas {
   bool WritesFile() const override { return !pdf_path_.isEmpty(); }
   bool Begin(std::string_view title) override;
   void NewPage() override;
+  // Ends the job; a PDF file is then written whole, or a failure is shown and counted as
+  // something not stored.
   void End() override;
   void Abort() override;
   void SetFont(const CanvasFont& font) override;
@@ -49,6 +52,8 @@ class PainterCanvas : public Canvas {
   void DrawMonoBitmap(int x, int y, const MonoBitmap& bitmap, double x_factor, double y_factor) override;
 
  private:
+  // Declared before the device, which writes into it until it is gone.
+  std::unique_ptr<QBuffer> pdf_bytes_;
   std::unique_ptr<QPagedPaintDevice> device_;
   olbrax::Text device_text_;
   bool is_printer_;

@@ -1,8 +1,5 @@
 #include "printing/engine/picture_save.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +9,9 @@
 
 #include <QBuffer>
 #include <QImage>
+
+#include "storage/failure_text.h"
+#include "storage/whole_file.h"
 
 namespace olbrax::print {
 
@@ -65,20 +65,6 @@ bool EndsWith(const Text& up, std::string_view ext) {
   return up.size() >= ext.size() && up.compare(up.size() - ext.size(), ext.size(), ext) == 0;
 }
 
-// Writes all bytes and flushes them; the errno of the first failure, 0 when done.
-int WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::fdatasync(fd) == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 PictureFormat PictureFormatFor(std::string_view path) {
@@ -105,15 +91,8 @@ bool SavePicture(std::string_view path, const QImage& image, Text& error) {
     error = "Kan ej koda bilden f\xF6r " + shown;
     return false;
   }
-  const std::string target = Utf8FromWin(path);
-  const std::string temp = target + ".olbrax-tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  int err = fd < 0 ? errno : WriteAll(fd, bytes);
-  if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    if (fd >= 0) ::unlink(temp.c_str());
-    error = "Kan ej spara bilden " + shown + ": " + WinFromUtf8(std::strerror(err));
+  if (int e = disk::WriteWholeFile(path, bytes); e != disk::kErrNone) {
+    error = "Kan ej spara bilden: " + FileWriteFailureText(path, e);
     return false;
   }
   return true;

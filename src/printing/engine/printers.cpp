@@ -1,5 +1,6 @@
 #include "printing/engine/printers.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QPdfWriter>
@@ -58,11 +59,14 @@ std::unique_ptr<Canvas> OpenPrinter(const QPrinterInfo& info, const PrinterReque
 
 std::unique_ptr<Canvas> OpenPdfFile(const std::string& path, const PrinterRequest& r) {
   QString qpath = QString::fromStdString(path);
-  auto writer = std::make_unique<QPdfWriter>(qpath);
+  // The document is made in memory and written whole when the job ends (PainterCanvas::End).
+  auto bytes = std::make_unique<QBuffer>();
+  bytes->open(QIODevice::WriteOnly);
+  auto writer = std::make_unique<QPdfWriter>(bytes.get());
   writer->setResolution(kLayoutDpi);
   writer->setPageLayout(QPageLayout(PageSizeFor(r.paper_size), OrientationFor(r.orientation), QMarginsF()));
   writer->setCreator("olbrax");
-  return std::make_unique<PainterCanvas>(std::move(writer), "PDF," + FromQ(qpath), false, qpath);
+  return std::make_unique<PainterCanvas>(std::move(writer), "PDF," + FromQ(qpath), false, qpath, std::move(bytes));
 }
 
 std::vector<Text> PrinterNames() {

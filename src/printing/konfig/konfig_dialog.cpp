@@ -99,6 +99,13 @@ bool PlatformPicture(QWidget* owner, QString& path) {
   }
 }
 
+// Why an environment could not be stored: the reason the configuration file gave (a full disk),
+// else the file's name.
+Text StoreFailureText() {
+  Text why = LastConfigFailure();
+  return Cut(why.empty() ? "Kan ej skriva " + ConfigFilePath() : why, kMsgLineMax);
+}
+
 }  // namespace
 
 KonfigChoosers PlatformChoosers() {
@@ -416,7 +423,7 @@ bool TEKonfigDlg::StorePrint(int k) {
     f.divisor[static_cast<std::size_t>(i)] = PrStorlek_[i + 1]->value();
   }
   bool ok = StorePrintEnvironment(k, f);
-  if (!ok) MsgLine = "Kan ej skriva " + ConfigFilePath();
+  if (!ok) MsgLine = StoreFailureText();
   ShowTabNames();
   ShowStatus();
   return ok;
@@ -435,7 +442,7 @@ bool TEKonfigDlg::StoreLabel(int k) {
   f.rows = EtSpinRows_->value();
   f.copies = EtSpinCopies_->value();
   bool ok = StoreLabelEnvironment(k, f);
-  if (!ok) MsgLine = "Kan ej skriva " + ConfigFilePath();
+  if (!ok) MsgLine = StoreFailureText();
   ShowTabNames();
   ShowStatus();
   return ok;
