@@ -73,7 +73,7 @@ void DefinitionImport::Class(const ClassItem& c) {
     return run_.Refused("Klass utan namn", "Klass utan namn eller utan ledigt namn (id \"" + FromXml(c.id).text + "\") importeras inte");
   if (UpStr(FromXml(c.name).text).size() > kClassNameWidth) run_.LogMapping(kIdClass, c.name, cls.name, "Klassnamnet");
   if (!cls.found) {
-    if (ClassRegisterFull()) return run_.Full(kClassesFull);
+    if (ClassRegisterFull()) return run_.Full(Text(MsgLine));
     NewClass(cls.name);
   }
   const TKlassRec before = KlassRec;
@@ -233,7 +233,7 @@ void DefinitionImport::Assignment(const AssignmentItem& a) {
   if (course.empty())
     return run_.Refused(what, "Banan \"" + FromXml(a.course_name).text + "\" finns inte: klassen \"" + cls.name + "\" f\xE5r ingen bana");
   if (!cls.found) {
-    if (ClassRegisterFull()) return run_.Full(kClassesFull);
+    if (ClassRegisterFull()) return run_.Full(Text(MsgLine));
     NewClass(cls.name);
   }
   const TKlassRec before = KlassRec;

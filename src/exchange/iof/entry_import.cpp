@@ -204,8 +204,7 @@ bool EntryImport::NeedClass(Entry& x) {
   }
   MsgLine = "Klassen ej definierad..." + x.cls.name + " Addera person.";
   bool yes = ShowMsg(101);
-  if (yes && ClassRegisterFull()) {
-    MsgLine = Text(kClassesFull);
+  if (yes && ClassRegisterFull()) {  // the class import's limit and message
     ShowMsg(1);
     run_.Log("     " + MsgLine);
     yes = false;

@@ -19,8 +19,6 @@ void Print(std::string_view line) {
 
 }  // namespace
 
-bool ClassRegisterFull() { return UsedRecs(KlassFile) > 78; }
-
 void NewClass(const Text& name) {
   ClearClassRec();
   KlassRec.Bet.set(name);

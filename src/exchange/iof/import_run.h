@@ -55,10 +55,6 @@ class ImportRun {
   std::set<std::pair<char, std::string>> logged_;
 };
 
-// The class register is full for one more class: the limit and message of the program's own
-// class import.
-bool ClassRegisterFull();
-inline constexpr std::string_view kClassesFull = "Max antal klasser uppn\xE5tt kan ej addera!";
 // The class buffer for a class the import makes: the defaults and its name, and no course (a
 // class is given its courses by course data, not by defaults).
 void NewClass(const Text& name);
